@@ -1,0 +1,132 @@
+#include "BaseProcessor.h"
+
+namespace ambient
+{
+
+namespace
+{
+const juce::Identifier randomAmountAttribute("randomAmount");
+} // namespace
+
+BaseProcessor::BaseProcessor(juce::AudioProcessorValueTreeState::ParameterLayout layout, juce::String taglineText,
+                             juce::uint32 accent, std::vector<FactoryPreset> factoryPresets, double tail)
+    : juce::AudioProcessor(BusesProperties()
+                               .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                               .withOutput("Output", juce::AudioChannelSet::stereo(), true))
+    , varyRandomState(seedVaryRandomState())
+    , varyClock(varyModulator, varyOffsets.data(), varyRandomState)
+    , parameters(*this, nullptr, "PARAMS", std::move(layout))
+    , tagline(std::move(taglineText))
+    , accentColour(accent)
+    , tailSeconds(tail)
+{
+    presets.push_back({ "Init", {} });
+    for (auto& preset : factoryPresets)
+        presets.push_back(std::move(preset));
+
+    addRandomExclusions({ "output", "gain", "volume", "mix" });
+
+    // The single-precision 0.3, widened: what the random bar's slider stores.
+    parameters.state.setProperty(randomAmountAttribute, static_cast<double>(0.3f), nullptr);
+
+    varyModulator.init(*this);
+    bindParameters();
+}
+
+BaseProcessor::~BaseProcessor()
+{
+    for (auto* parameter : getParameters())
+        parameter->removeListener(this);
+
+    masterReference.clear();
+}
+
+uint32_t BaseProcessor::seedVaryRandomState()
+{
+    constexpr uint32_t mix = 0x5bd1e995u;
+    const auto counter = static_cast<uint32_t>(juce::Time::getHighResolutionTicks());
+    return counter == mix ? 0x9e3779b9u : counter ^ mix;
+}
+
+void BaseProcessor::bindParameters()
+{
+    const auto& list = getParameters();
+    effectiveValues = std::make_unique<std::atomic<float>[]>(static_cast<size_t>(list.size()));
+
+    for (int i = 0; i < list.size(); ++i)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(list[i]);
+        auto* raw = ranged != nullptr ? parameters.getRawParameterValue(ranged->getParameterID()) : nullptr;
+
+        rawValues.push_back(raw);
+        effectiveValues[static_cast<size_t>(i)].store(raw != nullptr ? raw->load() : 0.0f);
+
+        if (ranged != nullptr)
+            ranged->addListener(this);
+    }
+}
+
+void BaseProcessor::addRandomExclusions(std::initializer_list<const char*> ids)
+{
+    for (const auto* id : ids)
+        randomExcluded.insert(id);
+}
+
+void BaseProcessor::saveExtraState(juce::ValueTree&) {}
+void BaseProcessor::loadExtraState(const juce::ValueTree&) {}
+void BaseProcessor::reserved() {}
+void BaseProcessor::programLoaded(int) {}
+
+const juce::String BaseProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+
+juce::AudioProcessorEditor* BaseProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor(*this);
+}
+
+bool BaseProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+           && (input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono());
+}
+
+std::atomic<float>* BaseProcessor::parameterPointer(const char* id)
+{
+    for (int i = 0; i < varyModulator.getNumEntries(); ++i)
+        if (auto* parameter = varyModulator.getParameter(i); parameter != nullptr && parameter->getParameterID() == id)
+            return &effectiveValues[static_cast<size_t>(i)];
+
+    return parameters.getRawParameterValue(id);
+}
+
+void BaseProcessor::parameterValueChanged(int parameterIndex, float newValue)
+{
+    const auto& list = getParameters();
+    if (!juce::isPositiveAndBelow(parameterIndex, list.size()))
+        return;
+
+    if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(list[parameterIndex]))
+    {
+        const auto plain = ranged->convertFrom0to1(newValue);
+        effectiveValues[static_cast<size_t>(parameterIndex)].store(
+            varyModulator.modulate(parameterIndex, plain, varyOffsets.data()), std::memory_order_relaxed);
+    }
+}
+
+juce::String BaseProcessor::getPresetName() const
+{
+    const juce::ScopedLock lock(presetNameLock);
+    return presetName;
+}
+
+void BaseProcessor::setPresetName(const juce::String& name)
+{
+    const juce::ScopedLock lock(presetNameLock);
+    presetName = name;
+}
+
+} // namespace ambient

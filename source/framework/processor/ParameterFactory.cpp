@@ -1,0 +1,52 @@
+#include "ParameterFactory.h"
+
+#include <cmath>
+
+namespace ambient
+{
+
+float skewForCentre(float start, float end, float centre)
+{
+    if (!(start < centre && centre < end))
+        return 1.0f;
+
+    return static_cast<float>(std::log(0.5) / std::log((centre - start) / (end - start)));
+}
+
+juce::String valueToText(float value, const juce::String& unit)
+{
+    if (unit == "Hz" && std::abs(value) >= 1000.0f)
+        return juce::String(value / 1000.0f, 2) + " kHz";
+
+    // Tiny values print as 0 so that zero never shows a minus sign.
+    if (std::abs(value) < 0.005f)
+        value = 0.0f;
+
+    const auto magnitude = std::abs(value);
+    const int decimals = magnitude < 10.0f ? 2 : (magnitude < 100.0f ? 1 : 0);
+    auto text = decimals > 0 ? juce::String(value, decimals) : juce::String(juce::roundToInt(value));
+
+    return unit.isEmpty() ? text : text + " " + unit;
+}
+
+float textToValue(const juce::String& text)
+{
+    return text.getFloatValue();
+}
+
+void addFloat(juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
+              float start, float end, float defaultValue, const char* unit, float centre)
+{
+    juce::NormalisableRange<float> range(start, end, 0.0f, 1.0f);
+    range.skew = skewForCentre(start, end, centre);
+
+    const juce::String unitText(unit);
+    auto attributes = juce::AudioParameterFloatAttributes()
+                          .withStringFromValueFunction([unitText](float value, int) { return valueToText(value, unitText); })
+                          .withValueFromStringFunction([](const juce::String& text) { return textToValue(text); });
+
+    layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID(id, 1), name, range, defaultValue,
+                                                           attributes));
+}
+
+} // namespace ambient

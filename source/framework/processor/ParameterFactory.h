@@ -1,0 +1,22 @@
+// Creates the framework's float parameters: the range with its skew from a centre value, and the
+// value texts every product shares. Products build their parameter layouts with these.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace ambient
+{
+
+// Skew that puts `centre` at normalised 0.5; 1 (linear) when the centre is not strictly inside the range.
+float skewForCentre(float start, float end, float centre);
+
+// "8.00 s", "40.0 %", "100 %", "12.00 kHz": two decimals below 10, one below 100, none above.
+juce::String valueToText(float value, const juce::String& unit);
+
+// The number at the start of the text, in the parameter's own unit; units after it are ignored.
+float textToValue(const juce::String& text);
+
+void addFloat(juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
+              float start, float end, float defaultValue, const char* unit, float centre);
+
+} // namespace ambient

@@ -1,0 +1,92 @@
+// The state document: the parameter tree plus the preset attributes, "EXTRA" and "VARY".
+// The host stores it framed as JUCE binary XML; restoring is tolerant of anything missing.
+#include "BaseProcessor.h"
+
+namespace ambient
+{
+
+namespace
+{
+const juce::Identifier presetAttribute("preset");
+const juce::Identifier presetNameAttribute("presetName");
+const juce::Identifier randomAmountAttribute("randomAmount");
+const juce::Identifier extraType("EXTRA");
+const juce::Identifier varyType("VARY");
+const juce::Identifier idAttribute("id");
+} // namespace
+
+juce::ValueTree BaseProcessor::copyParameterState()
+{
+    return parameters.copyState(); // takes the parameter state's own lock
+}
+
+void BaseProcessor::writeExtraAndVary(juce::ValueTree& root)
+{
+    root.removeChild(root.getChildWithName(extraType), nullptr);
+    juce::ValueTree extra(extraType);
+    saveExtraState(extra);
+    root.appendChild(extra, nullptr);
+
+    varyModulator.save(root);
+}
+
+void BaseProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    auto state = copyParameterState();
+    state.setProperty(presetAttribute, getCurrentProgram(), nullptr);
+    state.setProperty(presetNameAttribute, getPresetName(), nullptr);
+    writeExtraAndVary(state);
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
+void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(parameters.state.getType().toString()))
+        return;
+
+    auto restored = juce::ValueTree::fromXml(*xml);
+    const auto unlisted = parametersMissingFrom(restored); // before the parameter state adds its own entries
+    parameters.replaceState(restored);
+    resetToDefaults(unlisted);
+
+    currentProgram = static_cast<int>(restored.getProperty(presetAttribute, 0));
+    setPresetName(restored.getProperty(presetNameAttribute, "Init").toString());
+
+    if (!restored.hasProperty(randomAmountAttribute))
+        parameters.state.setProperty(randomAmountAttribute, static_cast<double>(0.3f), nullptr);
+
+    loadExtraState(restored.getChildWithName(extraType));
+    varyModulator.load(restored.getChildWithName(varyType));
+
+    afterStateRestored();
+}
+
+std::vector<juce::RangedAudioParameter*> BaseProcessor::parametersMissingFrom(const juce::ValueTree& document) const
+{
+    std::vector<juce::RangedAudioParameter*> missing;
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            if (!document.getChildWithProperty(idAttribute, ranged->getParameterID()).isValid())
+                missing.push_back(ranged);
+    return missing;
+}
+
+void BaseProcessor::resetToDefaults(const std::vector<juce::RangedAudioParameter*>& list)
+{
+    for (auto* parameter : list)
+        if (parameter->getValue() != parameter->getDefaultValue())
+            parameter->setValueNotifyingHost(parameter->getDefaultValue());
+}
+
+void BaseProcessor::afterStateRestored()
+{
+    juce::MessageManager::callAsync([weakThis = juce::WeakReference<BaseProcessor>(this)] {
+        if (auto* processor = weakThis.get())
+            processor->sendChangeMessage();
+    });
+}
+
+} // namespace ambient

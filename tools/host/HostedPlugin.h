@@ -1,0 +1,63 @@
+// One instance of the built VST3 bundle, loaded through JUCE's VST3 hosting the way a DAW loads
+// it. The renderer and the host-level tests talk to the plug-in only through this: parameters,
+// programs, state and audio. Message thread only, except `process`.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+namespace velorin_host
+{
+
+class HostedPlugin
+{
+public:
+    // Null with `error` filled when the bundle cannot be loaded.
+    static std::unique_ptr<HostedPlugin> load(const juce::File& bundle, double sampleRate, int blockSize,
+                                              juce::String& error);
+    ~HostedPlugin();
+
+    juce::AudioPluginInstance& instance() { return *plugin; }
+    const juce::PluginDescription& description() const { return pluginDescription; }
+
+    // The plug-in's own string IDs in host order, read from its state document; empty where the
+    // document names no parameter for that position.
+    juce::StringArray parameterIDs();
+
+    // The host-side parameter whose VST3 ID derives from the plug-in's string ID.
+    juce::AudioProcessorParameter* parameter(const juce::String& id);
+
+    // Sets a parameter from text in its own unit ("12", "+7", "On"), with a change gesture, as a
+    // user typing into the host's parameter list would. False for an unknown ID.
+    bool setFromText(const juce::String& id, const juce::String& text);
+
+    // The plug-in's own state bytes (without the host's and JUCE's wrapping) and their document.
+    juce::MemoryBlock pluginState();
+    void setPluginState(const juce::MemoryBlock& state);
+    std::unique_ptr<juce::XmlElement> stateDocument();
+
+    // Delivers pending parameter changes to the plug-in without audio, as hosts do while stopped.
+    void flushParameters();
+
+    // Processes the buffer in place, in host blocks of at most the prepared block size.
+    void process(juce::AudioBuffer<float>& buffer);
+    int getBlockSize() const { return blockSize; }
+    double getSampleRate() const { return sampleRate; }
+
+    // The VST3 parameter ID a JUCE plug-in derives from a string parameter ID.
+    static juce::String vst3ParameterID(const juce::String& id);
+
+private:
+    HostedPlugin() = default;
+
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription pluginDescription;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    juce::AudioBuffer<float> block;
+    juce::MidiBuffer midi;
+};
+
+} // namespace velorin_host

@@ -1,0 +1,184 @@
+// velorin-render: loads the built VST3 bundle the way a DAW does, sets it up from the command
+// line and renders a file or a test signal through it. Also lists the parameters and prints the
+// state document, so the plug-in can be inspected and batch-rendered without a DAW.
+#include "RenderOptions.h"
+#include "TestSignals.h"
+#include "host/HostedPlugin.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <iostream>
+
+namespace velorin_render
+{
+
+namespace
+{
+int fail(const juce::String& message)
+{
+    std::cerr << "velorin-render: " << message << "\n";
+    return 1;
+}
+
+void printParameters(velorin_host::HostedPlugin& host)
+{
+    const auto ids = host.parameterIDs();
+    const auto& parameters = host.instance().getParameters();
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* parameter = parameters[i];
+        std::cout << juce::String(i).paddedLeft(' ', 2) << "  " << ids[i].paddedRight(' ', 10) << "  "
+                  << parameter->getName(64).paddedRight(' ', 11) << "  "
+                  << (parameter->getText(0.0f, 64) + " .. " + parameter->getText(1.0f, 64)).paddedRight(' ', 24)
+                  << "  default " << parameter->getText(parameter->getDefaultValue(), 64).paddedRight(' ', 10)
+                  << "  now " << parameter->getCurrentValueAsText() << "\n";
+    }
+}
+
+bool chooseProgram(juce::AudioPluginInstance& plugin, const juce::String& program)
+{
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+    {
+        if (program == juce::String(i) || program.equalsIgnoreCase(plugin.getProgramName(i)))
+        {
+            plugin.setCurrentProgram(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<juce::AudioBuffer<float>> readInput(const RenderOptions& options, double& sampleRate)
+{
+    if (options.inputFile == juce::File())
+        return makeTestSignal(options.signal, sampleRate, options.lengthSeconds, options.tailSeconds);
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(options.inputFile));
+    if (reader == nullptr || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
+        return std::nullopt;
+
+    if (!options.sampleRateGiven)
+        sampleRate = reader->sampleRate;
+
+    const auto length = static_cast<int>(reader->lengthInSamples);
+    juce::AudioBuffer<float> buffer(2, length + juce::roundToInt(options.tailSeconds * sampleRate));
+    buffer.clear();
+    reader->read(&buffer, 0, length, 0, true, true); // a mono file fills both channels
+    return buffer;
+}
+
+bool writeOutput(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
+{
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    if (stream == nullptr)
+        return false;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(stream.get(), sampleRate, 2, 32, {}, 0));
+    if (writer == nullptr)
+        return false;
+
+    stream.release(); // the writer owns it now
+    return writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+}
+
+void printLevels(const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const auto peak = buffer.getMagnitude(channel, 0, buffer.getNumSamples());
+        const auto rms = buffer.getRMSLevel(channel, 0, buffer.getNumSamples());
+        std::cout << (channel == 0 ? "left " : "right") << "  peak " << juce::Decibels::gainToDecibels(peak, -200.0f)
+                  << " dBFS  rms " << juce::Decibels::gainToDecibels(rms, -200.0f) << " dBFS\n";
+    }
+}
+
+int run(const RenderOptions& givenOptions)
+{
+    auto options = givenOptions;
+    double sampleRate = options.sampleRate;
+
+    std::optional<juce::AudioBuffer<float>> input;
+    if (options.outputFile != juce::File())
+    {
+        input = readInput(options, sampleRate);
+        if (!input)
+            return fail(options.inputFile == juce::File() ? "unknown signal: " + options.signal
+                                                          : "cannot read " + options.inputFile.getFullPathName());
+    }
+
+    juce::String error;
+    auto host = velorin_host::HostedPlugin::load(options.plugin, sampleRate, options.blockSize, error);
+    if (host == nullptr)
+        return fail(error);
+
+    if (options.stateIn != juce::File())
+    {
+        juce::MemoryBlock state;
+        if (!options.stateIn.loadFileAsData(state))
+            return fail("cannot read " + options.stateIn.getFullPathName());
+        host->setPluginState(state);
+    }
+
+    if (options.program.isNotEmpty() && !chooseProgram(host->instance(), options.program))
+        return fail("no program " + options.program);
+
+    for (const auto& [id, text] : options.settings)
+        if (!host->setFromText(id, text))
+            return fail("no parameter " + id);
+
+    host->flushParameters();
+
+    if (options.listParameters)
+        printParameters(*host);
+
+    if (input)
+    {
+        host->process(*input);
+        if (!writeOutput(options.outputFile, *input, sampleRate))
+            return fail("cannot write " + options.outputFile.getFullPathName());
+        std::cout << "wrote " << options.outputFile.getFullPathName() << "\n";
+        printLevels(*input);
+    }
+
+    if (options.stateOut != juce::File() && !options.stateOut.replaceWithData(host->pluginState().getData(), host->pluginState().getSize()))
+        return fail("cannot write " + options.stateOut.getFullPathName());
+
+    if (options.printState)
+        if (const auto document = host->stateDocument())
+            std::cout << document->toString();
+
+    return 0;
+}
+} // namespace
+
+} // namespace velorin_render
+
+int main(int argc, char* argv[])
+{
+    const juce::ScopedJuceInitialiser_GUI juceRunning;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::String::fromUTF8(argv[i]));
+
+    if (args.isEmpty() || args.contains("--help"))
+    {
+        std::cout << velorin_render::usage();
+        return args.isEmpty() ? 1 : 0;
+    }
+
+    velorin_render::RenderOptions options;
+    if (const auto error = velorin_render::parseOptions(args, options))
+    {
+        std::cerr << "velorin-render: " << *error << "\n" << velorin_render::usage();
+        return 1;
+    }
+
+    return velorin_render::run(options);
+}
