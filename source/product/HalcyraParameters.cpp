@@ -7,7 +7,7 @@ namespace halcyra
 
 namespace
 {
-constexpr float linear = -1.0f; // no centre: the knob travels linearly
+constexpr float linear = ambient::noCentre;
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()

@@ -68,6 +68,7 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
     VaryModulator& getVaryModulator() { return varyModulator; }
+    const VaryClock& getVaryClock() const { return varyClock; }
     const juce::String& getTagline() const { return tagline; }
     juce::uint32 getAccentColour() const { return accentColour; }
 

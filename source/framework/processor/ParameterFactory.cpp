@@ -7,7 +7,8 @@ namespace ambient
 
 float skewForCentre(float start, float end, float centre)
 {
-    if (!(start < centre && centre < end))
+    // -1 is the "no centre" marker, even for a range that contains it (such as -24..12 dB).
+    if (centre == noCentre || !(start < centre && centre < end))
         return 1.0f;
 
     return static_cast<float>(std::log(0.5) / std::log((centre - start) / (end - start)));

@@ -7,7 +7,9 @@
 namespace ambient
 {
 
-// Skew that puts `centre` at normalised 0.5; 1 (linear) when the centre is not strictly inside the range.
+constexpr float noCentre = -1.0f;
+
+// Skew that puts `centre` at normalised 0.5; 1 (linear) for `noCentre` or a centre not strictly inside the range.
 float skewForCentre(float start, float end, float centre);
 
 // "8.00 s", "40.0 %", "100 %", "12.00 kHz": two decimals below 10, one below 100, none above.

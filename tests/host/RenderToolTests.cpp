@@ -1,0 +1,82 @@
+#include "support/HostFixture.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+
+struct ToolRun
+{
+    int exitCode;
+    juce::String output;
+};
+
+ToolRun runTool(juce::StringArray args)
+{
+    args.insert(0, test::builtBundle().getFullPathName());
+    args.insert(0, "--plugin");
+    args.insert(0, test::renderTool().getFullPathName());
+
+    juce::ChildProcess process;
+    if (!process.start(args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return { -1, "could not start " + args[0] };
+
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish(60000);
+    return { static_cast<int>(process.getExitCode()), output };
+}
+
+TEST(RenderTool, ListsTheParametersWithTheirTexts)
+{
+    const auto run = runTool({ "--list" });
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    const auto lines = juce::StringArray::fromLines(run.output);
+    const char* expectedStarts[] = { " 0  decay       Decay        1.00 s .. 60.0 s",
+                                     " 4  mix         Mix          0.00 % .. 100 %",
+                                     "10  interval    Interval     +12 .. -12",
+                                     "11  highcut     High Cut     1.00 kHz .. 20.00 kHz",
+                                     "14  output      Output       -24.0 dB .. 12.0 dB" };
+    for (const auto* start : expectedStarts)
+    {
+        const auto index = juce::String(start).substring(0, 2).trim().getIntValue();
+        EXPECT_TRUE(lines[index].startsWith(start)) << lines[index];
+    }
+    EXPECT_TRUE(lines[0].contains("default 8.00 s"));
+    EXPECT_TRUE(lines[11].contains("default 12.00 kHz"));
+}
+
+TEST(RenderTool, RendersATestSignalWithTheSettingsApplied)
+{
+    const juce::TemporaryFile wav(".wav");
+    const auto run = runTool({ "--signal", "sine:1000", "--length", "0.5", "--tail", "0.25", "--rate", "44100",
+                               "--block", "100", "--set", "decay=12", "--set", "interval=+7", "--output",
+                               wav.getFile().getFullPathName(), "--print-state" });
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(wav.getFile()));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->sampleRate, 44100.0);
+    EXPECT_EQ(reader->numChannels, 2u);
+    EXPECT_EQ(reader->lengthInSamples, juce::roundToInt(0.75 * 44100));
+
+    const auto document = juce::parseXML(run.output.fromFirstOccurrenceOf("<?xml", true, false));
+    ASSERT_NE(document, nullptr) << run.output;
+    const auto* decay = document->getChildByAttribute("id", "decay");
+    const auto* interval = document->getChildByAttribute("id", "interval");
+    ASSERT_NE(decay, nullptr);
+    ASSERT_NE(interval, nullptr);
+    EXPECT_NEAR(decay->getDoubleAttribute("value"), 12.0, 1.0e-3);
+    EXPECT_EQ(interval->getDoubleAttribute("value"), 1.0);
+}
+
+TEST(RenderTool, RefusesUnknownParametersAndOptions)
+{
+    EXPECT_NE(runTool({ "--set", "nothing=3" }).exitCode, 0);
+    EXPECT_NE(runTool({ "--frobnicate" }).exitCode, 0);
+    EXPECT_NE(runTool({ "--signal", "square", "--output", "/tmp/never.wav" }).exitCode, 0);
+}
+
+} // namespace

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the plug-in, installs the VST3 into ~/.vst3 and renders a demo through the installed
+# bundle with velorin-render: demo/velorin-demo.wav.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+"$root/tools/build-release.sh"
+
+bundle="$root/build/release/source/Velorin_artefacts/Release/VST3/Quillfern Velorin.vst3"
+installed="$HOME/.vst3/Quillfern Velorin.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$installed"
+cp -R "$bundle" "$installed"
+echo "Installed $installed"
+
+mkdir -p "$root/demo"
+"$root/build/release/tools/velorin-render" --plugin "$installed" \
+    --signal noise --length 0.3 --tail 10 --set decay=8 --set mix=50 \
+    --output "$root/demo/velorin-demo.wav"

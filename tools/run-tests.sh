@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The whole test suite. The tests and everything they link are built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build/sanitize; the host-level tests load the optimised VST3
+# bundle from build/release, exactly what a DAW loads.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+
+"$root/tools/build-release.sh"
+
+release="$root/build/release"
+cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVELORIN_SANITIZE=ON -DVELORIN_BUILD_PLUGIN_FORMATS=OFF -DVELORIN_BUILD_TESTS=ON -DVELORIN_BUILD_BENCH=OFF \
+      -DVELORIN_TEST_BUNDLE="$release/source/Velorin_artefacts/Release/VST3/Quillfern Velorin.vst3" \
+      -DVELORIN_TEST_RENDER_TOOL="$release/tools/velorin-render" > /dev/null
+cmake --build "$root/build/sanitize" -j "$jobs"
+
+cd "$root/build/sanitize"
+xvfb-run -a ctest --output-on-failure -j "$jobs"
