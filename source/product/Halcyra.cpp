@@ -6,6 +6,20 @@
 namespace halcyra
 {
 
+namespace
+{
+float load(const std::atomic<float>* cell)
+{
+    return cell->load(std::memory_order_relaxed);
+}
+
+// A sample that is not a number must not poison the tail for ever: it enters the engine as silence.
+float finiteOrSilence(float x)
+{
+    return std::isfinite(x) ? x : 0.0f;
+}
+} // namespace
+
 Halcyra::Halcyra()
     : ambient::BaseProcessor(createParameterLayout(), "ambient cloud reverb", 0xffb285f5, createFactoryPresets(), 90.0)
     , cells(fetchCells())
@@ -22,13 +36,88 @@ Halcyra::Cells Halcyra::fetchCells()
              parameterPointer("lowcut"),  parameterPointer("freeze"),    parameterPointer("output") };
 }
 
-void Halcyra::prepareToPlay(double, int) {}
-
-void Halcyra::reset() {}
-
-void Halcyra::processAudio(juce::AudioBuffer<float>&, juce::MidiBuffer&)
+EngineSettings Halcyra::currentSettings() const
 {
-    // Until the cloud engine is in, the audio passes through unchanged.
+    EngineSettings settings;
+    settings.decay = load(cells.decay);
+    settings.flutter = load(cells.flutter) * 0.01f;
+    settings.blur = load(cells.blur) * 0.01f;
+    settings.damping = load(cells.damping) * 0.01f;
+    settings.size = load(cells.size) * 0.01f;
+    settings.predelay = load(cells.predelay);
+    settings.diffusion = load(cells.diffusion) * 0.01f;
+    settings.mod = load(cells.mod) * 0.01f;
+    settings.shimmer = load(cells.shimmer) * 0.01f;
+    settings.ratio = intervalRatio(load(cells.interval));
+    settings.highcut = load(cells.highcut);
+    settings.lowcut = load(cells.lowcut);
+    settings.freeze = load(cells.freeze) > 0.5f;
+    return settings;
+}
+
+float Halcyra::mixTarget() const
+{
+    return load(cells.mix) * 0.01f;
+}
+
+float Halcyra::gainTarget() const
+{
+    return std::pow(10.0f, load(cells.output) / 20.0f);
+}
+
+void Halcyra::prepareToPlay(double sampleRate, int)
+{
+    engine.prepare(static_cast<float>(sampleRate), currentSettings());
+
+    for (auto* smoother : { &mixSmoother, &gainSmoother })
+        smoother->reset(sampleRate, 0.05); // ramps of floor(0.05 x sr) samples
+    mixSmoother.setCurrentAndTargetValue(mixTarget());
+    gainSmoother.setCurrentAndTargetValue(gainTarget());
+
+    meterAccumulator.prepare(sampleRate);
+}
+
+void Halcyra::reset()
+{
+    engine.clear();
+}
+
+void Halcyra::processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    engine.setSettings(currentSettings());
+    mixSmoother.setTargetValue(mixTarget());
+    gainSmoother.setTargetValue(gainTarget());
+
+    auto* left = buffer.getWritePointer(0);
+    auto* right = buffer.getWritePointer(1);
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int offset = 0; offset < numSamples; offset += CloudEngine::maxBlock)
+        processChunk(left + offset, right + offset, std::min(CloudEngine::maxBlock, numSamples - offset));
+}
+
+void Halcyra::processChunk(float* left, float* right, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        workLeft[static_cast<size_t>(i)] = finiteOrSilence(left[i]);
+        workRight[static_cast<size_t>(i)] = finiteOrSilence(right[i]);
+    }
+
+    engine.process(workLeft.data(), workRight.data(), numSamples);
+    const auto shimmerMeanSquare = static_cast<double>(engine.takeShimmerEnergy()) / (2.0 * numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto mix = mixSmoother.getNextValue();
+        const auto gain = gainSmoother.getNextValue();
+        const auto wetLeft = workLeft[static_cast<size_t>(i)];
+        const auto wetRight = workRight[static_cast<size_t>(i)];
+        meterAccumulator.add(wetLeft, wetRight, shimmerMeanSquare);
+
+        left[i] = ((wetLeft - left[i]) * mix + left[i]) * gain;
+        right[i] = ((wetRight - right[i]) * mix + right[i]) * gain;
+    }
 }
 
 } // namespace halcyra

@@ -1,7 +1,9 @@
-// The product processor: the framework base plus the product's parameter cells. The sound
-// engine, the meters and the product editor attach here.
+// The product processor: the framework base plus the cloud reverb engine, the wet/dry mix and
+// output gain, and the tail meter the editor draws.
 #pragma once
 
+#include "Meters.h"
+#include "engine/CloudEngine.h"
 #include "framework/processor/BaseProcessor.h"
 
 namespace halcyra
@@ -37,11 +39,23 @@ public:
     };
 
     const Cells& getCells() const { return cells; }
+    Meters& getMeters() { return meters; }
+    const CloudEngine& getEngine() const { return engine; }
+
+    EngineSettings currentSettings() const;
 
 private:
     Cells fetchCells();
+    float mixTarget() const;
+    float gainTarget() const;
+    void processChunk(float* left, float* right, int numSamples);
 
     Cells cells;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother, gainSmoother;
+    CloudEngine engine;
+    Meters meters;
+    std::array<float, CloudEngine::maxBlock> workLeft {}, workRight {};
+    MeterAccumulator meterAccumulator { meters };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Halcyra)
 };

@@ -1,32 +1,48 @@
+#include "support/AudioAnalysis.h"
 #include "support/HostFixture.h"
+
+#include <cfloat>
 
 namespace
 {
 
 using HostAudio = test::HostFixture;
 
-juce::AudioBuffer<float> noise(int samples, int seed)
+juce::AudioBuffer<float> noise(int samples, int seed, float level = 0.5f)
 {
     juce::Random random(seed);
     juce::AudioBuffer<float> buffer(2, samples);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < samples; ++i)
-            buffer.setSample(c, i, random.nextFloat() - 0.5f);
+            buffer.setSample(c, i, level * (2.0f * random.nextFloat() - 1.0f));
     return buffer;
 }
 
-TEST_F(HostAudio, PassesAudioThroughUntouched)
+std::vector<float> channel(const juce::AudioBuffer<float>& buffer, int index)
 {
+    return { buffer.getReadPointer(index), buffer.getReadPointer(index) + buffer.getNumSamples() };
+}
+
+// "0 dB" reaches the plug-in as a normalised float, a couple of millionths of a dB away from unity.
+constexpr float unityGainTolerance = 1.0e-6f;
+
+TEST_F(HostAudio, DryOnlyPassesTheInputThrough)
+{
+    host->setFromText("mix", "0");
+    host->setFromText("output", "0");
+    auto settle = noise(9600, 2);
+    host->process(settle); // past the 50 ms mix ramp
+
     auto buffer = noise(48000, 3);
     const auto original = noise(48000, 3);
     host->process(buffer);
 
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_EQ(buffer.getSample(c, i), original.getSample(c, i)) << "channel " << c << " sample " << i;
+            ASSERT_NEAR(buffer.getSample(c, i), original.getSample(c, i), unityGainTolerance) << "channel " << c << " sample " << i;
 }
 
-TEST_F(HostAudio, MonoInputComesOutOnBothChannels)
+TEST_F(HostAudio, MonoInputIsHeardOnBothChannels)
 {
     auto& plugin = host->instance();
     plugin.releaseResources();
@@ -35,22 +51,144 @@ TEST_F(HostAudio, MonoInputComesOutOnBothChannels)
     layout.outputBuses.add(juce::AudioChannelSet::stereo());
     ASSERT_TRUE(plugin.setBusesLayout(layout));
     plugin.prepareToPlay(48000.0, 512);
+    host->setFromText("mix", "0");
 
-    auto buffer = noise(4096, 5);
-    juce::AudioBuffer<float> original;
-    original.makeCopyOf(buffer);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < 4096; start += 512)
-    {
-        juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, start, 512);
-        plugin.processBlock(block, midi);
-    }
+    auto buffer = noise(48000, 5);
+    const auto original = noise(48000, 5);
+    host->process(buffer);
 
-    for (int i = 0; i < 4096; ++i)
+    for (int i = 4800; i < buffer.getNumSamples(); ++i)
     {
-        ASSERT_EQ(buffer.getSample(0, i), original.getSample(0, i));
-        ASSERT_EQ(buffer.getSample(1, i), original.getSample(0, i));
+        ASSERT_NEAR(buffer.getSample(0, i), original.getSample(0, i), unityGainTolerance) << i;
+        ASSERT_NEAR(buffer.getSample(1, i), original.getSample(0, i), unityGainTolerance) << i;
     }
 }
+
+TEST_F(HostAudio, ImpulseGrowsASmoothDenseDecorrelatedTail)
+{
+    host->setFromText("mix", "100");
+    host->flushParameters();
+    auto settle = noise(4800, 6, 0.0f);
+    host->process(settle);
+
+    const int rate = 48000, seconds = 14;
+    juce::AudioBuffer<float> buffer(2, rate * seconds);
+    buffer.clear();
+    buffer.setSample(0, 0, 1.0f);
+    buffer.setSample(1, 0, 1.0f);
+    host->process(buffer);
+    const auto left = channel(buffer, 0), right = channel(buffer, 1);
+
+    // Dense and smooth: once the early echoes have merged (half a second), every 10 ms window
+    // up to 3 s carries sound with a noise-like crest factor (no clicks), and 50 ms levels
+    // change gently.
+    double previousLevel = 0.0;
+    for (size_t start = static_cast<size_t>(rate / 2); start < static_cast<size_t>(3 * rate); start += 480)
+    {
+        const auto level = test::rms(left, start, start + 480);
+        ASSERT_GT(level, 1.0e-4) << "gap at " << start;
+        const auto crest = start < static_cast<size_t>(rate) ? 8.0 : 6.0; // the cloud's early grains are sparser
+        EXPECT_LT(test::peak(left, start, start + 480), crest * level) << "click near " << start;
+        if (start % 2400 == 0)
+        {
+            const auto level50 = test::rms(left, start, start + 2400);
+            if (previousLevel > 0.0)
+            {
+                EXPECT_LT(std::abs(test::decibels(level50 / previousLevel)), 3.0) << start;
+            }
+            previousLevel = level50;
+        }
+    }
+
+    // Decaying: each second after the first is quieter than the one before.
+    for (int second = 2; second < 10; ++second)
+        EXPECT_LT(test::rms(left, static_cast<size_t>(second * rate), static_cast<size_t>((second + 1) * rate)),
+                  test::rms(left, static_cast<size_t>((second - 1) * rate), static_cast<size_t>(second * rate)))
+            << "second " << second;
+
+    // No DC: the mean of the tail is tiny next to its level.
+    double sum = 0.0;
+    for (size_t i = 0; i < static_cast<size_t>(4 * rate); ++i)
+        sum += left[i] + right[i];
+    EXPECT_LT(std::abs(sum / (8.0 * rate)), 0.01 * test::rms(left, 0, static_cast<size_t>(4 * rate)));
+
+    EXPECT_LT(test::correlation(left, right, 4800, static_cast<size_t>(4 * rate)), 0.5);
+
+    // The decayed tail is made of normal numbers or zeros, never subnormals.
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        ASSERT_TRUE(left[i] == 0.0f || std::abs(left[i]) >= FLT_MIN) << i;
+        ASSERT_TRUE(right[i] == 0.0f || std::abs(right[i]) >= FLT_MIN) << i;
+    }
+}
+
+struct SweepCase
+{
+    double sampleRate;
+    int blockSize; // 0: randomly varying sizes
+};
+
+class HostSweep : public ::testing::TestWithParam<SweepCase>
+{
+};
+
+// Every parameter automated to random values, loud noise and silence: the output stays finite,
+// never subnormal and bounded.
+TEST_P(HostSweep, StaysFiniteAndBounded)
+{
+    const auto& sweep = GetParam();
+    const auto maximumBlock = sweep.blockSize > 0 ? sweep.blockSize : 1024;
+    juce::String error;
+    auto host = velorin_host::HostedPlugin::load(test::builtBundle(), sweep.sampleRate, maximumBlock, error);
+    ASSERT_NE(host, nullptr) << error;
+
+    auto& plugin = host->instance();
+    juce::Random random(static_cast<juce::int64>(sweep.sampleRate) + sweep.blockSize);
+    const auto total = static_cast<int>(sweep.sampleRate * 0.6);
+    auto buffer = noise(total, 9, 1.0f);
+    buffer.clear(static_cast<int>(total * 0.5), total - static_cast<int>(total * 0.5));
+
+    juce::MidiBuffer midi;
+    int sinceChange = 32;
+    float loudest = 0.0f;
+    for (int start = 0; start < total;)
+    {
+        const auto size = std::min(total - start, sweep.blockSize > 0 ? sweep.blockSize : 1 + random.nextInt(1024));
+        if (sinceChange >= 32)
+        {
+            for (int i = 0; i < 15; ++i)
+                plugin.getParameters()[i]->setValueNotifyingHost(random.nextFloat());
+            sinceChange = 0;
+        }
+
+        juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, start, size);
+        plugin.processBlock(block, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < size; ++i)
+            {
+                const auto x = block.getSample(c, i);
+                ASSERT_TRUE(std::isfinite(x)) << "sample " << start + i;
+                ASSERT_TRUE(x == 0.0f || std::abs(x) >= FLT_MIN) << "subnormal at " << start + i;
+                loudest = std::max(loudest, std::abs(x));
+            }
+        start += size;
+        sinceChange += size;
+    }
+    EXPECT_LT(test::decibels(loudest), 40.0);
+}
+
+std::vector<SweepCase> sweepCases()
+{
+    std::vector<SweepCase> cases;
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 8000.0, 192000.0 })
+        for (const int block : { 1, 64, 256, 512, 1024, 0 })
+            cases.push_back({ rate, block });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, HostSweep, ::testing::ValuesIn(sweepCases()), [](const auto& testInfo) {
+    return std::to_string(static_cast<int>(testInfo.param.sampleRate)) + "Hz_"
+           + (testInfo.param.blockSize > 0 ? std::to_string(testInfo.param.blockSize) : std::string("Random"));
+});
 
 } // namespace

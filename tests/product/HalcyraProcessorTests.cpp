@@ -155,24 +155,5 @@ TEST_F(HalcyraTest, ProgramSetsListedValuesAndDefaultsElsewhere)
     EXPECT_FLOAT_EQ(plain("decay"), 16.0f);
 }
 
-TEST_F(HalcyraTest, AudioPassesThroughUnchangedForNow)
-{
-    processor.setRateAndBufferSizeDetails(48000.0, 256);
-    processor.prepareToPlay(48000.0, 256);
-    juce::AudioBuffer<float> buffer(2, 256);
-    for (int i = 0; i < 256; ++i)
-    {
-        buffer.setSample(0, i, std::sin(0.01f * static_cast<float>(i)));
-        buffer.setSample(1, i, -0.5f);
-    }
-    juce::AudioBuffer<float> original;
-    original.makeCopyOf(buffer);
-
-    juce::MidiBuffer midi;
-    processor.processBlock(buffer, midi);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 256; ++i)
-            ASSERT_EQ(buffer.getSample(c, i), original.getSample(c, i));
-}
 
 } // namespace

@@ -1,0 +1,121 @@
+// The reverb engine: a smoothed pre-delay, six smearing all-passes per channel feeding a
+// cross-coupled pair of long "cloud" lines read at four taps, and an eight-line feedback delay
+// network (Householder mix) fed by the pre-delayed input, the cloud taps and the shimmer voice,
+// with slow sine and fast "flutter" modulation, damping, reverb-time gains, freeze, and high and
+// low cut on the output. Stereo in, stereo out, 100 % wet, in place. Standard library only:
+// everything is allocated in prepare(); process() never allocates.
+#pragma once
+
+#include "AllpassStage.h"
+#include "DelayLine.h"
+#include "EngineSettings.h"
+#include "RandomModulator.h"
+#include "ShimmerVoice.h"
+#include "ToneFilter.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace halcyra
+{
+
+class CloudEngine
+{
+public:
+    static constexpr int numTankLines = 8;
+    static constexpr int maxBlock = 256;
+
+    // Sizes and clears every buffer for the sample rate, sets the smoothing and modulation
+    // constants, applies the settings and snaps the smoothed values to them.
+    void prepare(float sampleRate, const EngineSettings& settings);
+
+    // Every coefficient, once per block; ends with updateDelays().
+    void setSettings(const EngineSettings& settings);
+    // Tank lengths and the reverb-time gains of the tank and the cloud loop, for a size.
+    void updateDelays(float size);
+
+    // In place, at most maxBlock samples per call.
+    void process(float* left, float* right, int numSamples);
+
+    // Silences every line and filter; positions, phases, smoothed values and modulators stay.
+    void clear();
+
+    // Sum of the shimmer voice's squared outputs since the last call, then 0.
+    float takeShimmerEnergy() { return shimmer.takeEnergy(); }
+
+    // For tests and measurements.
+    int tankCapacity() const { return tankCapacitySamples; }
+    int cloudCapacity() const { return cloudLines[0].capacity(); }
+    int predelayCapacity() const { return predelayLines[0].capacity(); }
+    int shimmerCapacity() const { return shimmer.lineCapacity(); }
+    int smearDelay(int channel, int stage) const { return smear[channel][stage].getDelay(); }
+    float tankLength(int line) const { return tankLengths[static_cast<size_t>(line)]; }
+    float tankGain(int line) const { return tankGains[static_cast<size_t>(line)]; }
+    float getCloudGain(int channel) const { return cloudGains[channel]; }
+    float getCloudWeight() const { return cloudWeight; }
+    float getDampCoefficient() const { return dampCoefficient; }
+    float getFreezeAmount() const { return z; }
+    float getSmoothedSize() const { return smoothedSize; }
+
+private:
+    struct ChannelInput
+    {
+        float predelayed;
+        float cloud;
+    };
+
+    void sizeMemory();
+    ChannelInput readCloud(int channel, float input, float open, float t, float r2);
+    void feedCloud(int channel, float predelayed, float dampEffective, float z);
+    void runTank(float inLeft, float inRight, float dampEffective, float z, float t, float r2, float* y);
+
+    float sampleRate = 44100.0f;
+    EngineSettings settings;
+    float decayTime = 8.0f * 0.935f; // T: the tank's 60 dB decay time in seconds
+
+    // Tank: eight lines of one capacity, interleaved so that one sample of every line is one
+    // contiguous write.
+    std::vector<float> tankMemory;
+    int tankCapacitySamples = 0;
+    int tankMask = 0;
+    int tankWrite = 0;
+    std::array<float, numTankLines> tankLengths {};
+    std::array<float, numTankLines> tankGains {};
+    std::array<float, numTankLines> dampStates {};
+    std::array<float, numTankLines> phases {};
+    std::array<float, numTankLines> phaseSteps {};
+
+    DelayLine cloudLines[2];
+    DelayLine predelayLines[2];
+    AllpassStage smear[2][6];
+    AllpassStage loop[2][2];
+    AllpassStage diffusers[2][4];
+    float cloudGains[2] = { 0.5f, 0.5f };
+    float cloudLows[2] = { 0.0f, 0.0f };
+    float cloudTap3[2] = { 0.0f, 0.0f };
+    ShimmerVoice shimmer;
+
+    float smoothedSize = 1.0f;
+    float smoothedPredelay = 0.0f;
+    float z = 0.0f;
+    float sizeCoefficient = 0.001f;
+    float freezeCoefficient = 0.001f;
+
+    float flutterDepthSine = 0.0f;
+    float flutterDepthRandom = 0.0f;
+    float flutterIncrement = 0.0f;
+    float flutterPhase = 0.0f;
+    float modDepth = 0.0f;
+    float modIncrement = 0.0f;
+    RandomModulator random1, random2;
+    uint32_t randomState = 0x51a7c0deu;
+
+    float dampCoefficient = 1.0f;
+    float cloudWeight = 0.5f;
+    float previousLeft = 0.0f;
+    float previousRight = 0.0f;
+    ToneFilter highCut[2], lowCut[2];
+};
+
+} // namespace halcyra

@@ -1,0 +1,53 @@
+// A float ring buffer with a power-of-two capacity, written one sample at a time and read at
+// fractional delays with linear interpolation. Sized only when the engine is prepared.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace halcyra
+{
+
+// Smallest power of two that is at least `length`.
+int powerOfTwoAtLeast(int length);
+
+class DelayLine
+{
+public:
+    // Exactly `capacity` (a power of two) zeros; the write index starts again at 0.
+    void resize(int capacity);
+    void clear();
+    int capacity() const { return static_cast<int>(buffer.size()); }
+
+    void write(float x)
+    {
+        buffer[static_cast<std::size_t>(writeIndex)] = x;
+        writeIndex = (writeIndex + 1) & mask;
+    }
+
+    // Reads `delay` samples behind the newest sample written.
+    float read(float delay) const { return readAt(static_cast<float>(writeIndex - 1) - delay); }
+
+    // Reads at position p on the ring, interpolating between the two neighbouring slots.
+    float readAt(float p) const
+    {
+        const auto floored = std::floor(p);
+        const auto i = static_cast<int>(floored);
+        const auto f = p - floored;
+        const auto a = buffer[static_cast<std::size_t>(i & mask)];
+        const auto b = buffer[static_cast<std::size_t>((i + 1) & mask)];
+        return a + (b - a) * f;
+    }
+
+    float* data() { return buffer.data(); }
+    int getWriteIndex() const { return writeIndex; }
+    int getMask() const { return mask; }
+
+private:
+    std::vector<float> buffer;
+    int mask = 0;
+    int writeIndex = 0;
+};
+
+} // namespace halcyra

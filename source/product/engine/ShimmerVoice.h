@@ -1,0 +1,52 @@
+// The shimmer voice: a two-line pitch shifter fed with the engine's previous output pair
+// (crosswise), ducked while the tail is loud, low-passed at 8.5 kHz and softly saturated before
+// it returns to the tank inputs. Freeze fades it out through `open` and stops it near full freeze.
+#pragma once
+
+#include "DelayLine.h"
+
+namespace halcyra
+{
+
+class ShimmerVoice
+{
+public:
+    // Window of 0.09 x sr samples; lines of the power of two >= floor(0.09 x sr) + 12; phases 0.
+    void prepare(float sampleRate);
+    // Envelope follower: 5 ms attack, 400 ms release.
+    void setEnvelopeTimes(float sampleRate);
+    // Low-pass (8.5 kHz), amount (0..1 -> gain 0..0.5) and pitch ratio; once per block.
+    void setSettings(float shimmer, float ratio, float sampleRate);
+    void clear();
+
+    // One sample: line 0 takes the previous right output, line 1 the previous left. `z` is the
+    // smoothed freeze amount.
+    void process(float previousLeft, float previousRight, float z, float& outLeft, float& outRight);
+
+    // Sum of the squared outputs since the last call, then 0.
+    float takeEnergy();
+
+    // Gain of the voice at a given envelope: full below a mid level of 0.2, less above.
+    static float duckGain(float amount, float envelope);
+
+    int lineCapacity() const { return lines[0].capacity(); }
+    float getEnvelope() const { return envelope; }
+
+private:
+    float shiftLine(int index, float input, float gain, float open);
+    void advancePhase(int index);
+
+    DelayLine lines[2];
+    float phases[2] = { 0.0f, 0.0f };
+    float windowLength = 0.09f * 44100.0f;
+    float lows[2] = { 0.0f, 0.0f };
+    float lowCoefficient = 0.0f;
+    float envelope = 0.0f;
+    float attack = 0.01f;
+    float release = 0.001f;
+    float amount = 0.0f;
+    float ratio = 2.0f;
+    float energy = 0.0f;
+};
+
+} // namespace halcyra

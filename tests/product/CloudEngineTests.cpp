@@ -1,0 +1,301 @@
+#include "product/engine/CloudEngine.h"
+#include "product/engine/ShimmerVoice.h"
+#include "support/AudioAnalysis.h"
+#include "support/EngineRender.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using halcyra::CloudEngine;
+using halcyra::EngineSettings;
+
+TEST(CloudEngine, SizesItsMemoryForTheSampleRate)
+{
+    struct Case
+    {
+        float sampleRate;
+        int tank, cloud, predelay, shimmer;
+    };
+    const Case cases[] = {
+        { 44100.0f, 16384, 65536, 32768, 4096 },
+        { 48000.0f, 16384, 65536, 32768, 8192 },
+        { 96000.0f, 32768, 131072, 65536, 16384 },
+    };
+
+    CloudEngine engine;
+    for (const auto& c : cases)
+    {
+        engine.prepare(c.sampleRate, {});
+        EXPECT_EQ(engine.tankCapacity(), c.tank) << c.sampleRate;
+        EXPECT_EQ(engine.cloudCapacity(), c.cloud) << c.sampleRate;
+        EXPECT_EQ(engine.predelayCapacity(), c.predelay) << c.sampleRate;
+        EXPECT_EQ(engine.shimmerCapacity(), c.shimmer) << c.sampleRate;
+    }
+
+    engine.prepare(48000.0f, {});
+    EXPECT_EQ(engine.smearDelay(0, 0), 148); // 3.1 ms
+    EXPECT_EQ(engine.smearDelay(1, 5), 1495); // 29.3 ms x 1.063
+}
+
+TEST(CloudEngine, DerivedValuesFollowTheSettings)
+{
+    CloudEngine engine;
+    EngineSettings settings;
+    settings.size = 0.1f;
+    settings.blur = 0.0f;
+    settings.damping = 0.0f;
+    engine.prepare(48000.0f, settings);
+    engine.updateDelays(engine.getSmoothedSize());
+
+    EXPECT_NEAR(engine.tankLength(0) / 48.0f, 2.97f, 1.0e-4f);
+    EXPECT_NEAR(engine.tankLength(7) / 48.0f, 7.33f, 1.0e-4f);
+    EXPECT_FLOAT_EQ(engine.getCloudWeight(), 0.62f);
+    EXPECT_NEAR(engine.getDampCoefficient(), 1.0f - std::exp(-2.0f * 3.14159265f * 20000.0f / 48000.0f), 1.0e-6f);
+
+    settings.size = 5.0f; // limited to 3
+    settings.blur = 1.0f;
+    settings.damping = 1.0f;
+    engine.prepare(48000.0f, settings);
+    engine.updateDelays(engine.getSmoothedSize());
+    EXPECT_NEAR(engine.tankLength(7) / 48.0f, 219.9f, 1.0e-2f);
+    EXPECT_FLOAT_EQ(engine.getCloudWeight(), 0.40f);
+    EXPECT_NEAR(engine.getDampCoefficient(), 1.0f - std::exp(-2.0f * 3.14159265f * 1100.0f / 48000.0f), 1.0e-5f);
+
+    for (int i = 0; i < CloudEngine::numTankLines; ++i)
+        EXPECT_LT(engine.tankGain(i), 1.0f);
+    EXPECT_LT(engine.getCloudGain(0), 1.0f);
+}
+
+TEST(CloudEngine, SilenceStaysExactlySilentAfterPrepareAndClear)
+{
+    CloudEngine engine;
+    engine.prepare(48000.0f, {});
+    test::Stereo silence(48000);
+    test::renderInChunks(engine, silence);
+    EXPECT_EQ(test::peak(silence.left), 0.0f);
+    EXPECT_EQ(test::peak(silence.right), 0.0f);
+
+    auto burst = test::noiseBurst(24000, 4800, 0.5f, 1);
+    test::renderInChunks(engine, burst);
+    ASSERT_GT(test::peak(burst.left), 0.0f);
+
+    engine.clear();
+    test::Stereo after(48000);
+    test::renderInChunks(engine, after);
+    EXPECT_EQ(test::peak(after.left), 0.0f);
+    EXPECT_EQ(test::peak(after.right), 0.0f);
+}
+
+TEST(CloudEngine, TailDiesAwayCompletely)
+{
+    const test::FlushDenormals flush;
+    CloudEngine engine;
+    EngineSettings settings;
+    settings.decay = 1.0f;
+    engine.prepare(48000.0f, settings);
+
+    auto signal = test::noiseBurst(48000 * 16, 4800, 0.5f, 2);
+    test::renderInChunks(engine, signal);
+    const auto lastSecond = signal.size() - 48000;
+    EXPECT_LT(test::peak(signal.left, lastSecond), 1.0e-30f);
+    EXPECT_LT(test::peak(signal.right, lastSecond), 1.0e-30f);
+}
+
+// Slope of the tail's level (dB per second) over [from, to) seconds, from 10 ms RMS windows.
+double decaySlope(const test::Stereo& signal, double sampleRate, double from, double to)
+{
+    std::vector<double> times, levels;
+    const auto window = static_cast<size_t>(sampleRate * 0.01);
+    for (auto start = static_cast<size_t>(from * sampleRate); start + window <= static_cast<size_t>(to * sampleRate);
+         start += window)
+    {
+        const auto level = 0.5 * (test::rms(signal.left, start, start + window) + test::rms(signal.right, start, start + window));
+        times.push_back(static_cast<double>(start) / sampleRate);
+        levels.push_back(test::decibels(level));
+    }
+    return test::slope(times, levels);
+}
+
+// Time of the loudest 10 ms window, in seconds.
+double peakTime(const test::Stereo& signal, double sampleRate)
+{
+    const auto window = static_cast<size_t>(sampleRate * 0.01);
+    double loudest = 0.0, when = 0.0;
+    for (size_t start = 0; start + window <= signal.size(); start += window)
+    {
+        const auto level = test::rms(signal.left, start, start + window) + test::rms(signal.right, start, start + window);
+        if (level > loudest)
+        {
+            loudest = level;
+            when = static_cast<double>(start) / sampleRate;
+        }
+    }
+    return when;
+}
+
+TEST(CloudEngine, LateTailFalls60DecibelsInTheReverbTime)
+{
+    const test::FlushDenormals flush;
+    for (const float decay : { 2.0f, 8.0f })
+    {
+        CloudEngine engine;
+        EngineSettings settings;
+        settings.decay = decay;
+        engine.prepare(48000.0f, settings);
+
+        const auto reverbTime = 0.935 * decay;
+        auto signal = test::noiseBurst(static_cast<size_t>(48000 * (3.5 * reverbTime)), 2400, 0.5f, 3);
+        test::renderInChunks(engine, signal);
+
+        const auto start = peakTime(signal, 48000.0);
+        const auto measured = -60.0 / decaySlope(signal, 48000.0, start + reverbTime, start + 3.0 * reverbTime);
+        // The all-passes inside the cloud loop lengthen the loop for narrow bands, which then
+        // ring a little longer than the broadband design time: a few percent at most.
+        EXPECT_GT(measured, 0.98 * reverbTime) << "decay " << decay;
+        EXPECT_LT(measured, 1.07 * reverbTime) << "decay " << decay;
+    }
+}
+
+TEST(CloudEngine, FreezeHoldsTheTailAndIgnoresNewInput)
+{
+    const test::FlushDenormals flush;
+    CloudEngine engine;
+    EngineSettings settings;
+    settings.flutter = 0.0f;
+    settings.mod = 0.0f;
+    settings.decay = 4.0f;
+    engine.prepare(48000.0f, settings);
+
+    // A low burst: the fixed fractional tank reads interpolate, which slowly darkens a held
+    // tail's highs; the level of a low sound must hold.
+    auto burst = test::noiseBurst(48000, 9600, 2.0f, 4);
+    for (int pass = 0; pass < 4; ++pass) // four one-poles near 150 Hz
+    {
+        float lowLeft = 0.0f, lowRight = 0.0f;
+        for (size_t i = 0; i < burst.size(); ++i)
+        {
+            burst.left[i] = lowLeft += (burst.left[i] - lowLeft) * 0.02f;
+            burst.right[i] = lowRight += (burst.right[i] - lowRight) * 0.02f;
+        }
+    }
+    test::renderInChunks(engine, burst);
+
+    settings.freeze = true;
+    engine.setSettings(settings);
+    test::Stereo settle(48000 * 2);
+    test::renderInChunks(engine, settle);
+    const auto held = test::rms(settle.left) + test::rms(settle.right);
+
+    // 25 s frozen, with a loud burst arriving half way through.
+    auto frozen = test::noiseBurst(48000 * 25, 0, 0.0f, 5);
+    const auto loud = test::noiseBurst(48000, 48000, 0.8f, 6);
+    std::copy(loud.left.begin(), loud.left.end(), frozen.left.begin() + 48000 * 12);
+    std::copy(loud.right.begin(), loud.right.end(), frozen.right.begin() + 48000 * 12);
+    test::renderInChunks(engine, frozen);
+
+    for (size_t second = 0; second < 25; second += 2)
+    {
+        const auto from = second * 48000, to = from + 2 * 48000;
+        const auto level = test::rms(frozen.left, from, to) + test::rms(frozen.right, from, to);
+        EXPECT_NEAR(test::decibels(level / held), 0.0, 0.5) << "second " << second;
+    }
+}
+
+TEST(CloudEngine, NoShimmerMeansNoShimmerEnergy)
+{
+    CloudEngine engine;
+    engine.prepare(48000.0f, {});
+    auto signal = test::noiseBurst(48000, 24000, 0.9f, 7);
+    float energy = 0.0f;
+    test::renderInChunks(engine, signal, 256, [&](size_t) { energy += engine.takeShimmerEnergy(); });
+    energy += engine.takeShimmerEnergy();
+    EXPECT_EQ(energy, 0.0f);
+}
+
+// Energy of the wet output around `frequency`, for a steady 440 Hz sine with the given shimmer.
+double wetEnergyAround(float shimmer, float ratio, double frequency)
+{
+    CloudEngine engine;
+    EngineSettings settings;
+    settings.shimmer = shimmer;
+    settings.ratio = ratio;
+    settings.highcut = 20000.0f;
+    engine.prepare(48000.0f, settings);
+    auto signal = test::sine(48000 * 3, 440.0, 48000.0, 0.25f);
+    test::renderInChunks(engine, signal);
+    return test::bandEnergy(signal.left, 48000 * 2, 48000, 48000.0, frequency, 15.0)
+           + test::bandEnergy(signal.right, 48000 * 2, 48000, 48000.0, frequency, 15.0);
+}
+
+TEST(CloudEngine, ShimmerTransposesByTheInterval)
+{
+    const struct
+    {
+        float ratio;
+        double frequency;
+    } cases[] = { { 2.0f, 880.0 }, { 0.5f, 220.0 } };
+
+    for (const auto& c : cases)
+    {
+        const auto plain = wetEnergyAround(0.0f, c.ratio, c.frequency);
+        const auto shimmering = wetEnergyAround(0.5f, c.ratio, c.frequency);
+        EXPECT_GT(shimmering, 30.0 * plain) << "ratio " << c.ratio; // at least 15 dB more energy there
+    }
+}
+
+TEST(ShimmerVoice, DucksALoudTailToAQuarter)
+{
+    const auto quiet = halcyra::ShimmerVoice::duckGain(0.25f, 0.1f);
+    EXPECT_FLOAT_EQ(quiet, 0.25f);
+    EXPECT_FLOAT_EQ(halcyra::ShimmerVoice::duckGain(0.25f, 0.2f), quiet);
+    EXPECT_FLOAT_EQ(halcyra::ShimmerVoice::duckGain(0.25f, 0.7f), quiet / 4.0f);
+}
+
+TEST(CloudEngine, SettingsThatAreNotNumbersFallBackToDefaults)
+{
+    CloudEngine engine;
+    EngineSettings settings;
+    settings.decay = std::numeric_limits<float>::quiet_NaN();
+    settings.highcut = std::numeric_limits<float>::infinity();
+    settings.size = std::numeric_limits<float>::quiet_NaN();
+    engine.prepare(48000.0f, settings);
+
+    auto signal = test::noiseBurst(48000, 4800, 0.5f, 8);
+    test::renderInChunks(engine, signal);
+    for (size_t i = 0; i < signal.size(); ++i)
+        ASSERT_TRUE(std::isfinite(signal.left[i]) && std::isfinite(signal.right[i])) << i;
+    EXPECT_GT(test::peak(signal.left, 24000), 0.0f);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(CloudEngine, PreparesAndRunsFrom8kTo384k)
+{
+    const test::FlushDenormals flush;
+    for (const float rate : { 8000.0f, 22050.0f, 192000.0f, 384000.0f })
+    {
+        CloudEngine engine;
+        EngineSettings settings;
+        settings.size = 3.0f;
+        settings.predelay = 400.0f;
+        settings.flutter = 1.0f;
+        settings.mod = 1.0f;
+        settings.shimmer = 1.0f;
+        engine.prepare(rate, settings);
+
+        auto signal = test::noiseBurst(static_cast<size_t>(rate), static_cast<size_t>(rate / 10), 1.0f, 12);
+        test::renderInChunks(engine, signal, 256);
+        for (size_t i = 0; i < signal.size(); ++i)
+            ASSERT_TRUE(std::isfinite(signal.left[i]) && std::abs(signal.left[i]) < 100.0f) << rate << " " << i;
+        EXPECT_GT(test::peak(signal.left), 0.0f) << rate;
+    }
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "product/Halcyra.h"
+#include "support/AudioAnalysis.h"
+#include "support/EngineRender.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Runs the signal through processBlock in host blocks of the given sizes (repeated).
+void runBlocks(juce::AudioProcessor& processor, test::Stereo& signal, std::vector<int> blockSizes)
+{
+    juce::MidiBuffer midi;
+    size_t offset = 0;
+    for (size_t b = 0; offset < signal.size(); ++b)
+    {
+        const auto n = std::min(static_cast<size_t>(blockSizes[b % blockSizes.size()]), signal.size() - offset);
+        float* channels[] = { signal.left.data() + offset, signal.right.data() + offset };
+        juce::AudioBuffer<float> block(channels, 2, static_cast<int>(n));
+        processor.processBlock(block, midi);
+        offset += n;
+    }
+}
+
+void setPlain(halcyra::Halcyra& processor, const char* id, float plain)
+{
+    auto* parameter = processor.getParameterState().getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plain));
+}
+
+class HalcyraAudio : public ::testing::Test
+{
+protected:
+    void set(const char* id, float plain) { setPlain(processor, id, plain); }
+
+    void prepare(double sampleRate = 48000.0)
+    {
+        processor.setRateAndBufferSizeDetails(sampleRate, 4096);
+        processor.prepareToPlay(sampleRate, 4096);
+    }
+
+    void run(test::Stereo& signal, std::vector<int> blockSizes) { runBlocks(processor, signal, std::move(blockSizes)); }
+
+    halcyra::Halcyra processor;
+};
+
+TEST_F(HalcyraAudio, DryOnlyReturnsTheInputBitForBit)
+{
+    set("mix", 0.0f);
+    set("output", 0.0f);
+    prepare();
+    auto signal = test::noiseBurst(48000, 48000, 0.7f, 21);
+    const auto input = signal;
+    run(signal, { 512 });
+    EXPECT_EQ(signal.left, input.left);
+    EXPECT_EQ(signal.right, input.right);
+}
+
+TEST_F(HalcyraAudio, HostBlocksRunInChunksOf256)
+{
+    const auto input = test::noiseBurst(600 * 40, 4800, 0.5f, 22);
+    const auto outputFor = [&input](std::vector<int> blocks) {
+        halcyra::Halcyra fresh;
+        setPlain(fresh, "size", 250.0f);
+        fresh.setRateAndBufferSizeDetails(48000.0, 4096);
+        fresh.prepareToPlay(48000.0, 4096);
+        setPlain(fresh, "size", 40.0f); // a size glide: where the delays update becomes audible
+        auto signal = input;
+        runBlocks(fresh, signal, std::move(blocks));
+        return signal.left;
+    };
+
+    const auto whole = outputFor({ 600 });
+    EXPECT_EQ(whole, outputFor({ 256, 256, 88 }));
+    EXPECT_NE(whole, outputFor({ 300, 300 }));
+}
+
+TEST_F(HalcyraAudio, MixRampReachesItsTargetInFiftyMilliseconds)
+{
+    set("mix", 40.0f);
+    prepare();
+    halcyra::CloudEngine engine; // a twin of the processor's engine gives the wet signal
+    engine.prepare(48000.0f, processor.currentSettings());
+
+    set("mix", 100.0f);
+    auto signal = test::noiseBurst(4800, 4800, 0.5f, 23);
+    auto wet = signal;
+    const auto dry = signal;
+    run(signal, { 4800 });
+    test::renderInChunks(engine, wet);
+
+    const int ramp = 2400; // floor(0.05 x 48000)
+    const auto mixAt = [&](size_t i) {
+        return (signal.left[i] - dry.left[i]) / (wet.left[i] - dry.left[i]);
+    };
+    EXPECT_NEAR(mixAt(0), 0.4 + 0.6 / ramp, 1.0e-3);
+    EXPECT_NEAR(mixAt(ramp / 2), 0.7, 1.0e-3);
+    for (size_t i = ramp - 1; i < signal.size(); ++i)
+        ASSERT_EQ(signal.left[i], (wet.left[i] - dry.left[i]) * 1.0f + dry.left[i]) << i;
+    EXPECT_LT(mixAt(ramp - 3), 0.9999);
+}
+
+TEST_F(HalcyraAudio, BadInputSamplesDoNotPoisonTheTail)
+{
+    prepare();
+    auto signal = test::noiseBurst(48000 * 2, 48000, 0.5f, 24);
+    for (size_t i = 1000; i < 1100; ++i)
+    {
+        signal.left[i] = std::numeric_limits<float>::quiet_NaN();
+        signal.right[i] = i % 2 == 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    }
+    run(signal, { 512 });
+    for (size_t i = 4096; i < signal.size(); ++i)
+        ASSERT_TRUE(std::isfinite(signal.left[i]) && std::isfinite(signal.right[i])) << i;
+    EXPECT_GT(test::peak(signal.left, 48000), 0.0f);
+}
+
+TEST_F(HalcyraAudio, MetersFollowTheWetSignalAndStayZeroWithoutShimmer)
+{
+    prepare();
+    auto signal = test::noiseBurst(48000, 12000, 0.5f, 25);
+    run(signal, { 512 });
+
+    const auto& meters = processor.getMeters();
+    EXPECT_EQ(meters.writeCount.load(), 100);
+    float loudest = 0.0f;
+    for (int k = 0; k < 100; ++k)
+    {
+        loudest = std::max(loudest, meters.wetHistory[static_cast<size_t>(k)].load());
+        ASSERT_EQ(meters.shimmerHistory[static_cast<size_t>(k)].load(), 0.0f) << k;
+    }
+    EXPECT_GT(loudest, 0.01f);
+
+    set("shimmer", 60.0f);
+    auto more = test::noiseBurst(48000, 12000, 0.5f, 26);
+    run(more, { 512 });
+    EXPECT_GT(meters.shimmerHistory[150].load(), 0.0f);
+}
+
+TEST_F(HalcyraAudio, ResetSilencesTheTailButKeepsTheMeters)
+{
+    prepare();
+    auto signal = test::noiseBurst(24000, 12000, 0.5f, 27);
+    run(signal, { 512 });
+    const auto written = processor.getMeters().writeCount.load();
+
+    processor.reset();
+    set("mix", 100.0f);
+    test::Stereo silence(24000);
+    run(silence, { 512 });
+    EXPECT_EQ(test::peak(silence.left), 0.0f);
+    EXPECT_EQ(test::peak(silence.right), 0.0f);
+    EXPECT_EQ(processor.getMeters().writeCount.load(), written + 50);
+}
+
+} // namespace
