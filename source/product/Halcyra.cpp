@@ -107,10 +107,16 @@ void Halcyra::processChunk(float* left, float* right, int numSamples)
     engine.process(workLeft.data(), workRight.data(), numSamples);
     const auto shimmerMeanSquare = static_cast<double>(engine.takeShimmerEnergy()) / (2.0 * numSamples);
 
+    const auto ramping = mixSmoother.isSmoothing() || gainSmoother.isSmoothing();
+    auto mix = mixSmoother.getTargetValue();
+    auto gain = gainSmoother.getTargetValue();
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto mix = mixSmoother.getNextValue();
-        const auto gain = gainSmoother.getNextValue();
+        if (ramping)
+        {
+            mix = mixSmoother.getNextValue();
+            gain = gainSmoother.getNextValue();
+        }
         const auto wetLeft = workLeft[static_cast<size_t>(i)];
         const auto wetRight = workRight[static_cast<size_t>(i)];
         meterAccumulator.add(wetLeft, wetRight, shimmerMeanSquare);

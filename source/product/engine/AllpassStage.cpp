@@ -9,11 +9,11 @@ namespace halcyra
 
 void AllpassStage::prepare(float factor, float milliseconds, float sampleRate)
 {
-    delay = std::max(2, static_cast<int>(factor * milliseconds * sampleRate / 1000.0f));
-    buffer.assign(static_cast<size_t>(powerOfTwoAtLeast(delay + 6)), 0.0f);
+    const auto samples = std::max(2, static_cast<int>(factor * milliseconds * sampleRate / 1000.0f));
+    delay = static_cast<uint32_t>(samples);
+    buffer.assign(static_cast<size_t>(powerOfTwoAtLeast(samples + 6)), 0.0f);
     buffer.shrink_to_fit();
-    mask = static_cast<int>(buffer.size()) - 1;
-    writeIndex = 0;
+    mask = static_cast<uint32_t>(buffer.size()) - 1;
 }
 
 void AllpassStage::clear()

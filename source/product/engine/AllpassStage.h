@@ -1,7 +1,10 @@
-// A Schroeder all-pass with an integer delay: the smearing, loop and diffuser stages.
+// A Schroeder all-pass with an integer delay: the smearing, loop and diffuser stages. All stages
+// of the engine advance together, so they share one sample counter instead of each keeping a
+// write index.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace halcyra
@@ -15,23 +18,23 @@ public:
     void clear();
 
     void setGain(float newGain) { gain = newGain; }
-    int getDelay() const { return delay; }
+    int getDelay() const { return static_cast<int>(delay); }
     int capacity() const { return static_cast<int>(buffer.size()); }
 
-    float process(float x)
+    // `now` counts samples since preparation: the slot written now is now & mask.
+    float process(float x, uint32_t now)
     {
-        const auto delayed = buffer[static_cast<std::size_t>((writeIndex - delay) & mask)];
+        auto* memory = buffer.data();
+        const auto delayed = memory[(now - delay) & mask];
         const auto v = x - gain * delayed;
-        buffer[static_cast<std::size_t>(writeIndex)] = v;
-        writeIndex = (writeIndex + 1) & mask;
+        memory[now & mask] = v;
         return delayed + gain * v;
     }
 
 private:
     std::vector<float> buffer;
-    int mask = 0;
-    int writeIndex = 0;
-    int delay = 2;
+    uint32_t mask = 0;
+    uint32_t delay = 2;
     float gain = 0.0f;
 };
 

@@ -1,6 +1,7 @@
 #include "CloudEngine.h"
 
 #include "EngineMath.h"
+#include "Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,13 @@ void CloudEngine::prepare(float newSampleRate, const EngineSettings& newSettings
     freezeCoefficient = onePole(0.04f * sampleRate);
     shimmer.setEnvelopeTimes(sampleRate);
 
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto spread = c == 0 ? 0.1f : -0.1f;
+        tapSpreads[c] = Float4::of(spread * 0.0f, spread * 1.0f, spread * 2.0f, spread * 3.0f);
+        tapLengths[c] = Float4::load(cloudTapMs[c]);
+    }
+
     random1.setRate(sampleRate, 0.85f);
     random2.setRate(sampleRate, 0.37f);
     std::copy(std::begin(tankPhases), std::end(tankPhases), phases.begin());
@@ -93,6 +101,7 @@ void CloudEngine::sizeMemory()
             diffusers[c][i].prepare(diffuserSpread[c], diffuserMs[i], sr);
     }
     shimmer.prepare(sr);
+    allpassClock = 0;
 }
 
 void CloudEngine::setSettings(const EngineSettings& newSettings)
@@ -122,10 +131,10 @@ void CloudEngine::setSettings(const EngineSettings& newSettings)
         for (auto& stage : diffusers[c])
             stage.setGain(0.72f * clamp01(settings.diffusion));
 
-        highCut[c].setCutoff(settings.highcut, 200.0f, 20000.0f, sr);
-        lowCut[c].setCutoff(settings.lowcut, 10.0f, 2000.0f, sr);
     }
 
+    highCut.setCutoff(settings.highcut, 200.0f, 20000.0f, sr);
+    lowCut.setCutoff(settings.lowcut, 10.0f, 2000.0f, sr);
     shimmer.setSettings(settings.shimmer, settings.ratio, sr);
 
     // 20 kHz at no damping down to 1.1 kHz at full damping.
@@ -138,6 +147,7 @@ void CloudEngine::setSettings(const EngineSettings& newSettings)
 
 void CloudEngine::updateDelays(float size)
 {
+    delaysSize = size;
     const auto ms = sampleRate / 1000.0f;
     const auto flutterDepth = flutterDepthSine + flutterDepthRandom;
     const auto decaySamples = sampleRate * decayTime;
@@ -172,11 +182,11 @@ void CloudEngine::clear()
             stage.clear();
         for (auto& stage : diffusers[c])
             stage.clear();
-        highCut[c].clear();
-        lowCut[c].clear();
         cloudLows[c] = 0.0f;
     }
     shimmer.clear();
+    highCut.clear();
+    lowCut.clear();
     dampStates.fill(0.0f);
     previousLeft = previousRight = 0.0f;
 }
@@ -188,17 +198,26 @@ CloudEngine::ChannelInput CloudEngine::readCloud(int channel, float input, float
     predelayLine.write(input);
     const auto predelayed = predelayLine.read(smoothedPredelay) * open;
 
-    const auto spread = channel == 0 ? 1.0f : -1.0f;
-    const auto& line = cloudLines[channel];
-    float cloud = 0.0f;
-    float tap = 0.0f;
-    for (int i = 0; i < 4; ++i)
-    {
-        const auto delay = (1.0f + spread * 0.1f * static_cast<float>(i) * r2) * t + cloudTapMs[channel][i] * smoothedSize * ms;
-        tap = line.read(delay);
-        cloud += cloudTapWeights[i] * tap;
-    }
-    cloudTap3[channel] = tap;
+    // The four taps, each leaning with the slow random modulator by its own amount.
+    auto& line = cloudLines[channel];
+    const auto delay = (Float4::broadcast(1.0f) + tapSpreads[channel] * Float4::broadcast(r2)) * Float4::broadcast(t)
+                       + tapLengths[channel] * Float4::broadcast(smoothedSize) * Float4::broadcast(ms);
+    const auto p = Float4::broadcast(static_cast<float>(line.getWriteIndex() - 1)) - delay;
+    const auto index = Int4::floorOf(p);
+    const auto mask = Int4::broadcast(line.getMask());
+    alignas(16) int32_t first[4], second[4];
+    alignas(16) float taps[4];
+    (index & mask).store(first);
+    ((index + Int4::broadcast(1)) & mask).store(second);
+
+    const auto* memory = line.data();
+    const auto a = Float4::of(memory[first[0]], memory[first[1]], memory[first[2]], memory[first[3]]);
+    const auto b = Float4::of(memory[second[0]], memory[second[1]], memory[second[2]], memory[second[3]]);
+    (a + (b - a) * (p - index.toFloat())).store(taps);
+
+    cloudTap3[channel] = taps[3];
+    const auto cloud = cloudTapWeights[0] * taps[0] + cloudTapWeights[1] * taps[1] + cloudTapWeights[2] * taps[2]
+                       + cloudTapWeights[3] * taps[3];
     return { predelayed, cloud };
 }
 
@@ -206,7 +225,7 @@ void CloudEngine::feedCloud(int channel, float predelayed, float dampEffective, 
 {
     auto smeared = predelayed;
     for (auto& stage : smear[channel])
-        smeared = stage.process(smeared);
+        smeared = stage.process(smeared, allpassClock);
 
     // The other line's longest tap, damped and smeared twice more, closes the cross-coupled loop.
     const auto other = 1 - channel;
@@ -214,7 +233,7 @@ void CloudEngine::feedCloud(int channel, float predelayed, float dampEffective, 
     low += (cloudTap3[other] - low) * dampEffective;
     auto looped = low;
     for (auto& stage : loop[channel])
-        looped = stage.process(looped);
+        looped = stage.process(looped, allpassClock);
 
     const auto g = cloudGains[other];
     cloudLines[channel].write(softClip(((1.0f - g) * freezeAmount + g) * looped + smeared));
@@ -222,43 +241,65 @@ void CloudEngine::feedCloud(int channel, float predelayed, float dampEffective, 
 
 void CloudEngine::runTank(float inLeft, float inRight, float dampEffective, float freezeAmount, float t, float r2, float* y)
 {
-    float modulation[numTankLines];
-    for (int i = 0; i < numTankLines; ++i)
-    {
-        auto& phase = phases[static_cast<size_t>(i)];
-        modulation[i] = fastSin(phase);
-        phase += phaseSteps[static_cast<size_t>(i)];
-        phase = phase > twoPi ? phase - twoPi : phase;
-    }
-
     // Even lines lean one way with the slow random modulator, odd lines the other.
     const auto evenFlutter = (1.0f - 0.25f * r2) * t;
     const auto oddFlutter = (1.0f + 0.25f * r2) * t;
-    const auto newest = static_cast<float>(tankWrite - 1);
+    const auto flutter = Float4::of(evenFlutter, oddFlutter, evenFlutter, oddFlutter);
+    const auto one = Float4::broadcast(1.0f);
+    const auto fullTurn = Float4::broadcast(twoPi);
+    const auto depth = Float4::broadcast(modDepth);
+    const auto newest = Float4::broadcast(static_cast<float>(tankWrite - 1));
+    const auto mask = Int4::broadcast(tankMask);
+
+    // Four lines at a time: the sine of each phase (read before the phase steps), the modulated
+    // read position, and where its two neighbouring samples sit in the interleaved memory.
+    alignas(16) int32_t first[numTankLines], second[numTankLines];
+    alignas(16) float fractions[numTankLines];
+    for (size_t h = 0; h < numTankLines; h += 4)
+    {
+        auto phase = Float4::load(&phases[h]);
+        const auto modulation = sin4(phase);
+        phase = phase + Float4::load(&phaseSteps[h]);
+        Float4::selectGreater(phase, fullTurn, phase - fullTurn, phase).store(&phases[h]);
+
+        const auto p = newest - ((modulation + one) * depth + Float4::load(&tankLengths[h]) + flutter);
+        const auto index = Int4::floorOf(p);
+        (p - index.toFloat()).store(fractions + h);
+        const auto lane = Int4::of(0, 1, 2, 3) + Int4::broadcast(static_cast<int>(h));
+        ((index & mask).shiftedLeft(3) + lane).store(first + h);
+        (((index + Int4::broadcast(1)) & mask).shiftedLeft(3) + lane).store(second + h);
+    }
+
+    const auto* memory = tankMemory.data();
+    const auto damping = Float4::broadcast(dampEffective);
+    const auto frozen = Float4::broadcast(freezeAmount);
+    for (size_t h = 0; h < numTankLines; h += 4)
+    {
+        const auto a = Float4::of(memory[first[h]], memory[first[h + 1]], memory[first[h + 2]], memory[first[h + 3]]);
+        const auto b = Float4::of(memory[second[h]], memory[second[h + 1]], memory[second[h + 2]], memory[second[h + 3]]);
+        const auto read = a + (b - a) * Float4::load(fractions + h);
+        auto damp = Float4::load(&dampStates[h]);
+        damp = damp + (read - damp) * damping;
+        damp.store(&dampStates[h]);
+        const auto gain = Float4::load(&tankGains[h]);
+        (((one - gain) * frozen + gain) * damp).store(y + h);
+    }
+
     float sum = 0.0f;
     for (int i = 0; i < numTankLines; ++i)
-    {
-        const auto delay = (modulation[i] + 1.0f) * modDepth + tankLengths[static_cast<size_t>(i)]
-                           + ((i & 1) == 0 ? evenFlutter : oddFlutter);
-        const auto p = newest - delay;
-        const auto floored = std::floor(p);
-        const auto index = static_cast<int>(floored);
-        const auto fraction = p - floored;
-        const auto a = tankMemory[static_cast<size_t>((index & tankMask) * numTankLines + i)];
-        const auto b = tankMemory[static_cast<size_t>(((index + 1) & tankMask) * numTankLines + i)];
-        const auto read = a + (b - a) * fraction;
-
-        auto& damp = dampStates[static_cast<size_t>(i)];
-        damp += (read - damp) * dampEffective;
-        const auto gain = tankGains[static_cast<size_t>(i)];
-        y[i] = ((1.0f - gain) * freezeAmount + gain) * damp;
         sum += y[i];
-    }
 
     // Householder feedback: every line hears every other; the inputs alternate between channels.
     auto* slot = &tankMemory[static_cast<size_t>(tankWrite) * numTankLines];
-    for (int i = 0; i < numTankLines; ++i)
-        slot[i] = softClip(y[i] - 0.25f * sum + 0.4f * ((i & 1) == 0 ? inLeft : inRight));
+    const auto input = Float4::of(inLeft, inRight, inLeft, inRight) * Float4::broadcast(0.4f);
+    const auto mixed = Float4::broadcast(0.25f * sum);
+    const auto low = Float4::load(y) - mixed + input;
+    const auto high = Float4::load(y + 4) - mixed + input;
+    low.store(slot);
+    high.store(slot + 4);
+    if (low.anyMagnitudeAbove(1.0f) || high.anyMagnitudeAbove(1.0f))
+        for (int i = 0; i < numTankLines; ++i)
+            slot[i] = softClip(slot[i]);
     tankWrite = (tankWrite + 1) & tankMask;
 }
 
@@ -273,7 +314,7 @@ void CloudEngine::process(float* left, float* right, int numSamples)
         smoothedSize += (settings.size - smoothedSize) * sizeCoefficient;
         smoothedPredelay += (predelayTarget - smoothedPredelay) * sizeCoefficient;
         z += (freezeTarget - z) * freezeCoefficient;
-        if ((s & 31) == 0)
+        if ((s & 31) == 0 && smoothedSize != delaysSize) // unchanged size: the same lengths and gains
             updateDelays(smoothedSize);
 
         const auto dampEffective = (1.0f - dampCoefficient) * z + dampCoefficient; // no damping when frozen
@@ -297,17 +338,21 @@ void CloudEngine::process(float* left, float* right, int numSamples)
         auto tankLeft = 0.45f * open * inputLeft.cloud + 0.55f * inputLeft.predelayed + shimmerLeft;
         auto tankRight = 0.45f * open * inputRight.cloud + 0.55f * inputRight.predelayed + shimmerRight;
         for (auto& stage : diffusers[0])
-            tankLeft = stage.process(tankLeft);
+            tankLeft = stage.process(tankLeft, allpassClock);
         for (auto& stage : diffusers[1])
-            tankRight = stage.process(tankRight);
+            tankRight = stage.process(tankRight, allpassClock);
+        ++allpassClock;
 
         float y[numTankLines];
         runTank(tankLeft, tankRight, dampEffective, z, t, r2, y);
 
         const auto outLeft = 0.6f * (y[0] + y[2] - y[4] + y[6]) + cloudWeight * inputLeft.cloud;
         const auto outRight = 0.6f * (y[1] - y[3] + y[5] + y[7]) + cloudWeight * inputRight.cloud;
-        previousLeft = lowCut[0].highPass(highCut[0].lowPass(outLeft));
-        previousRight = lowCut[1].highPass(highCut[1].lowPass(outRight));
+        const auto filtered = lowCut.highPass(highCut.lowPass(Float4::of(outLeft, outRight, 0.0f, 0.0f)));
+        alignas(16) float output[4];
+        filtered.store(output);
+        previousLeft = output[0];
+        previousRight = output[1];
         left[s] = previousLeft;
         right[s] = previousRight;
     }

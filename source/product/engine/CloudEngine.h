@@ -9,6 +9,7 @@
 #include "AllpassStage.h"
 #include "DelayLine.h"
 #include "EngineSettings.h"
+#include "Float4.h"
 #include "RandomModulator.h"
 #include "ShimmerVoice.h"
 #include "ToneFilter.h"
@@ -80,11 +81,11 @@ private:
     int tankCapacitySamples = 0;
     int tankMask = 0;
     int tankWrite = 0;
-    std::array<float, numTankLines> tankLengths {};
-    std::array<float, numTankLines> tankGains {};
-    std::array<float, numTankLines> dampStates {};
-    std::array<float, numTankLines> phases {};
-    std::array<float, numTankLines> phaseSteps {};
+    alignas(16) std::array<float, numTankLines> tankLengths {};
+    alignas(16) std::array<float, numTankLines> tankGains {};
+    alignas(16) std::array<float, numTankLines> dampStates {};
+    alignas(16) std::array<float, numTankLines> phases {};
+    alignas(16) std::array<float, numTankLines> phaseSteps {};
 
     DelayLine cloudLines[2];
     DelayLine predelayLines[2];
@@ -94,9 +95,12 @@ private:
     float cloudGains[2] = { 0.5f, 0.5f };
     float cloudLows[2] = { 0.0f, 0.0f };
     float cloudTap3[2] = { 0.0f, 0.0f };
+    Float4 tapSpreads[2] {};  // per tap: +-0.1 x tap index (left +, right -)
+    Float4 tapLengths[2] {};  // per tap, in milliseconds at size 1
     ShimmerVoice shimmer;
 
     float smoothedSize = 1.0f;
+    float delaysSize = -1.0f; // the size the current lengths and gains were computed for
     float smoothedPredelay = 0.0f;
     float z = 0.0f;
     float sizeCoefficient = 0.001f;
@@ -115,7 +119,8 @@ private:
     float cloudWeight = 0.5f;
     float previousLeft = 0.0f;
     float previousRight = 0.0f;
-    ToneFilter highCut[2], lowCut[2];
+    ToneFilter highCut, lowCut; // both channels at once
+    uint32_t allpassClock = 0;   // samples since preparation: the all-passes' shared write position
 };
 
 } // namespace halcyra

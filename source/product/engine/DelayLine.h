@@ -2,7 +2,8 @@
 // fractional delays with linear interpolation. Sized only when the engine is prepared.
 #pragma once
 
-#include <cmath>
+#include "EngineMath.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -32,9 +33,8 @@ public:
     // Reads at position p on the ring, interpolating between the two neighbouring slots.
     float readAt(float p) const
     {
-        const auto floored = std::floor(p);
-        const auto i = static_cast<int>(floored);
-        const auto f = p - floored;
+        const auto i = floorToInt(p);
+        const auto f = p - static_cast<float>(i);
         const auto a = buffer[static_cast<std::size_t>(i & mask)];
         const auto b = buffer[static_cast<std::size_t>((i + 1) & mask)];
         return a + (b - a) * f;

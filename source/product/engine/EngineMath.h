@@ -5,11 +5,20 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace halcyra
 {
 
 constexpr float twoPi = 6.283185307179586f;
+
+// floor(x) as an integer, for |x| below 2^31: exact, and without the library call that
+// std::floor costs on processors without SSE4.1.
+inline int floorToInt(float x)
+{
+    const auto truncated = static_cast<int>(x);
+    return truncated - static_cast<int>(x < static_cast<float>(truncated));
+}
 
 // Identity up to full scale, then a tanh knee that never passes 2: keeps the loops bounded.
 inline float softClip(float x)
@@ -46,7 +55,7 @@ inline float fastSin(float x)
     p = p * r2 + 8.3333333e-3f;
     p = p * r2 - 1.6666667e-1f;
     const auto s = r + r * r2 * p;
-    return (k & 1) != 0 ? -s : s;
+    return s * static_cast<float>(1 - 2 * (k & 1)); // odd k flips the sign; branch-free so loops vectorise
 }
 
 // cos(2π·phase) for a phase in [0, 1].
@@ -55,7 +64,28 @@ inline float fastCosTwoPi(float phase)
     return fastSin(twoPi * phase + 1.5707963267948966f);
 }
 
-// tanh(x) to within a few float ulps: an odd polynomial near 0, exp elsewhere.
+// e^x for x in [-80, 0]: Cody-Waite reduction to r in [-ln2/2, ln2/2], a degree-7 polynomial
+// and the power of two put straight into the exponent bits. Within a few float ulps.
+inline float fastExpNegative(float x)
+{
+    const auto n = floorToInt(x * 1.44269504f + 0.5f);
+    const auto nf = static_cast<float>(n);
+    const auto r = (x - nf * 0.693359375f) + nf * 2.12194440e-4f;
+    auto p = 1.9841270e-4f;
+    p = p * r + 1.3888889e-3f;
+    p = p * r + 8.3333333e-3f;
+    p = p * r + 4.1666667e-2f;
+    p = p * r + 1.6666667e-1f;
+    p = p * r + 0.5f;
+    p = p * r + 1.0f;
+    p = p * r + 1.0f;
+    const auto bits = static_cast<uint32_t>(n + 127) << 23;
+    float scale;
+    std::memcpy(&scale, &bits, sizeof(scale));
+    return p * scale;
+}
+
+// tanh(x) to within a few float ulps: an odd polynomial near 0, the exponential elsewhere.
 inline float fastTanh(float x)
 {
     const auto magnitude = std::abs(x);
@@ -66,7 +96,7 @@ inline float fastTanh(float x)
     }
     if (magnitude > 9.0f)
         return std::copysign(1.0f, x);
-    const auto e = std::exp(-2.0f * magnitude);
+    const auto e = fastExpNegative(-2.0f * magnitude);
     return std::copysign((1.0f - e) / (1.0f + e), x);
 }
 

@@ -1,6 +1,7 @@
 #include "ShimmerVoice.h"
 
 #include "EngineMath.h"
+#include "Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@ namespace halcyra
 void ShimmerVoice::prepare(float sampleRate)
 {
     windowLength = 0.09f * sampleRate;
+    phaseStep = (1.0f - ratio) / windowLength;
     for (int i = 0; i < 2; ++i)
     {
         lines[i].resize(powerOfTwoAtLeast(static_cast<int>(0.09f * sampleRate) + 12));
@@ -29,6 +31,7 @@ void ShimmerVoice::setSettings(float shimmer, float newRatio, float sampleRate)
     lowCoefficient = 1.0f - std::exp(-twoPi * std::min(8500.0f, 0.49f * sampleRate) / sampleRate);
     amount = std::clamp(shimmer, 0.0f, 1.0f) * 0.5f;
     ratio = newRatio;
+    phaseStep = (1.0f - ratio) / windowLength;
 }
 
 void ShimmerVoice::clear()
@@ -47,36 +50,19 @@ float ShimmerVoice::duckGain(float shimmerAmount, float level)
 void ShimmerVoice::advancePhase(int index)
 {
     auto& phase = phases[index];
-    phase += (1.0f - ratio) / windowLength;
-    phase -= std::floor(phase);
-}
-
-float ShimmerVoice::shiftLine(int index, float input, float gain, float open)
-{
-    auto& line = lines[index];
-    line.write(input);
-    advancePhase(index);
-
-    // Two reads half a window apart, each faded in and out by a raised cosine, hide the jump
-    // when a read position wraps.
-    const auto phase = phases[index];
-    const auto phase2 = (phase + 0.5f) - std::floor(phase + 0.5f);
-    const auto a = line.read(phase * windowLength + 1.0f);
-    const auto b = line.read(phase2 * windowLength + 1.0f);
-    const auto y = (0.5f - 0.5f * fastCosTwoPi(phase)) * a + (0.5f - 0.5f * fastCosTwoPi(phase2)) * b;
-
-    lows[index] += (y - lows[index]) * lowCoefficient;
-    return fastTanh(gain * lows[index]) * open;
+    phase += phaseStep;
+    phase -= static_cast<float>(floorToInt(phase));
 }
 
 void ShimmerVoice::process(float previousLeft, float previousRight, float z, float& outLeft, float& outRight)
 {
+    // The lines listen on every sample, so that turning the voice on never reads stale audio.
+    lines[0].write(previousRight);
+    lines[1].write(previousLeft);
+
     if (!(amount > 0.0001f && z < 0.999f))
     {
-        // Silent, but the lines keep listening so that turning the voice on never reads stale audio.
-        lines[0].write(previousRight);
         advancePhase(0);
-        lines[1].write(previousLeft);
         advancePhase(1);
         outLeft = outRight = 0.0f;
         return;
@@ -84,11 +70,49 @@ void ShimmerVoice::process(float previousLeft, float previousRight, float z, flo
 
     const auto level = std::abs((previousRight + previousLeft) * 0.5f);
     envelope += (level - envelope) * (level > envelope ? attack : release);
-
     const auto gain = duckGain(amount, envelope);
     const auto open = 1.0f - z;
-    outLeft = shiftLine(0, previousRight, gain, open);
-    outRight = shiftLine(1, previousLeft, gain, open);
+
+    // Each line is read twice, half a window apart; a raised cosine fades each read in and out
+    // so that the jump when a read position wraps is never heard. Lanes: line 0 A, B, line 1 A, B.
+    // Advance both phases (lanes 0 and 2 keep them) and derive the reads half a window ahead.
+    const auto stepped = Float4::of(phases[0], phases[0], phases[1], phases[1]) + Float4::broadcast(phaseStep);
+    const auto advanced = stepped - Int4::floorOf(stepped).toFloat();
+    const auto ahead = advanced + Float4::of(0.0f, 0.5f, 0.0f, 0.5f);
+    const auto phase = ahead - Int4::floorOf(ahead).toFloat();
+    alignas(16) float lanes[4];
+    phase.store(lanes);
+    phases[0] = lanes[0];
+    phases[1] = lanes[2];
+    const auto newest0 = static_cast<float>(lines[0].getWriteIndex() - 1);
+    const auto newest1 = static_cast<float>(lines[1].getWriteIndex() - 1);
+    const auto p = Float4::of(newest0, newest0, newest1, newest1)
+                   - (phase * Float4::broadcast(windowLength) + Float4::broadcast(1.0f));
+    const auto index = Int4::floorOf(p);
+    const auto mask = Int4::broadcast(lines[0].getMask());
+    alignas(16) int32_t first[4], second[4];
+    alignas(16) float weighted[4];
+    (index & mask).store(first);
+    ((index + Int4::broadcast(1)) & mask).store(second);
+
+    const auto* line0 = lines[0].data();
+    const auto* line1 = lines[1].data();
+    const auto a = Float4::of(line0[first[0]], line0[first[1]], line1[first[2]], line1[first[3]]);
+    const auto b = Float4::of(line0[second[0]], line0[second[1]], line1[second[2]], line1[second[3]]);
+    const auto reads = a + (b - a) * (p - index.toFloat());
+    const auto cosine = sin4(phase * Float4::broadcast(twoPi) + Float4::broadcast(1.5707963267948966f));
+    ((Float4::broadcast(0.5f) - Float4::broadcast(0.5f) * cosine) * reads).store(weighted);
+
+    const float shifted[2] = { weighted[0] + weighted[1], weighted[2] + weighted[3] };
+    float outputs[2];
+    for (int l = 0; l < 2; ++l)
+    {
+        lows[l] += (shifted[l] - lows[l]) * lowCoefficient;
+        outputs[l] = fastTanh(gain * lows[l]) * open;
+    }
+
+    outLeft = outputs[0];
+    outRight = outputs[1];
     energy += outLeft * outLeft + outRight * outRight;
 }
 

@@ -33,7 +33,6 @@ public:
     float getEnvelope() const { return envelope; }
 
 private:
-    float shiftLine(int index, float input, float gain, float open);
     void advancePhase(int index);
 
     DelayLine lines[2];
@@ -46,6 +45,7 @@ private:
     float release = 0.001f;
     float amount = 0.0f;
     float ratio = 2.0f;
+    float phaseStep = (1.0f - 2.0f) / (0.09f * 44100.0f); // (1 - ratio) / window: the reads move at the ratio
     float energy = 0.0f;
 };
 

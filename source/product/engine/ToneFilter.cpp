@@ -11,10 +11,17 @@ void ToneFilter::setCutoff(float frequency, float minimum, float maximum, float 
     constexpr float pi = 3.14159265358979f;
     const auto cutoff = std::min(std::clamp(frequency, minimum, maximum), 0.48f * sampleRate);
     g = std::tan(pi * cutoff / sampleRate);
-    k = 1.6666666f;
-    a1 = 1.0f / (1.0f + g * (g + k));
-    a2 = g * a1;
-    a3 = g * a2;
+    const auto damping = 1.6666666f;
+    const auto first = 1.0f / (1.0f + g * (g + damping));
+    k = Float4::broadcast(damping);
+    a1 = Float4::broadcast(first);
+    a2 = Float4::broadcast(g * first);
+    a3 = Float4::broadcast(g * (g * first));
+}
+
+void ToneFilter::clear()
+{
+    ic1 = ic2 = q1 = q2 = Float4::broadcast(0.0f);
 }
 
 } // namespace halcyra

@@ -1,6 +1,9 @@
 // A topology-preserving state-variable filter used as the wet output's high cut (low-pass
-// output) and low cut (high-pass output).
+// output) and low cut (high-pass output). Both channels share the cut-off, so one filter runs
+// them side by side: lane 0 left, lane 1 right.
 #pragma once
+
+#include "Float4.h"
 
 namespace halcyra
 {
@@ -10,15 +13,15 @@ class ToneFilter
 public:
     // Cut-off limited to minimum..maximum Hz, then to at most 0.48 x sample rate.
     void setCutoff(float frequency, float minimum, float maximum, float sampleRate);
-    void clear() { ic1 = ic2 = 0.0f; }
+    void clear();
 
-    float lowPass(float x)
+    Float4 lowPass(Float4 x)
     {
         tick(x);
         return q2;
     }
 
-    float highPass(float x)
+    Float4 highPass(Float4 x)
     {
         tick(x);
         return x - k * q1 - q2;
@@ -27,18 +30,19 @@ public:
     float getG() const { return g; }
 
 private:
-    void tick(float x)
+    void tick(Float4 x)
     {
         const auto q3 = x - ic2;
         q1 = a1 * ic1 + a2 * q3;
         q2 = ic2 + a2 * ic1 + a3 * q3;
-        ic1 = 2.0f * q1 - ic1;
-        ic2 = 2.0f * q2 - ic2;
+        ic1 = two * q1 - ic1;
+        ic2 = two * q2 - ic2;
     }
 
-    float g = 0.0f, k = 1.6666666f, a1 = 1.0f, a2 = 0.0f, a3 = 0.0f;
-    float ic1 = 0.0f, ic2 = 0.0f;
-    float q1 = 0.0f, q2 = 0.0f;
+    float g = 0.0f;
+    Float4 k = Float4::broadcast(1.6666666f), a1 = Float4::broadcast(1.0f), a2 {}, a3 {};
+    Float4 ic1 {}, ic2 {}, q1 {}, q2 {};
+    Float4 two = Float4::broadcast(2.0f);
 };
 
 } // namespace halcyra
