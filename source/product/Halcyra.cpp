@@ -24,7 +24,7 @@ Halcyra::Halcyra()
     : ambient::BaseProcessor(createParameterLayout(), "ambient cloud reverb", 0xffb285f5, createFactoryPresets(), 90.0)
     , cells(fetchCells())
 {
-    addRandomExclusions({ "output", "mix", "freeze" });
+    excludeFromRandom({ "output", "mix", "freeze" });
 }
 
 Halcyra::Cells Halcyra::fetchCells()

@@ -17,6 +17,7 @@ public:
     void prepareToPlay(double sampleRate, int maximumBlockSize) override;
     void reset() override;
     void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    juce::String getProductKey() const override { return "Halcyra"; }
 
     // The effective-value cells the engine reads, in parameter order.
     struct Cells

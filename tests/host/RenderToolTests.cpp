@@ -72,11 +72,39 @@ TEST(RenderTool, RendersATestSignalWithTheSettingsApplied)
     EXPECT_EQ(interval->getDoubleAttribute("value"), 1.0);
 }
 
+TEST(RenderTool, AppliesProgramsStatesAndUserPresets)
+{
+    const juce::TemporaryFile state(".state"), preset(".twpreset");
+    preset.getFile().replaceWithText(R"(<?xml version="1.0"?><PARAMS><PARAM id="blur" value="12"/><VARY/></PARAMS>)");
+
+    auto run = runTool({ "--program", "Deep Overcast", "--state-out", state.getFile().getFullPathName(), "--print-state" });
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("presetName=\"Deep Overcast\""));
+
+    run = runTool({ "--state-in", state.getFile().getFullPathName(), "--set", "mix=20", "--print-state" });
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto document = juce::parseXML(run.output.fromFirstOccurrenceOf("<?xml", true, false));
+    ASSERT_NE(document, nullptr);
+    EXPECT_NEAR(document->getChildByAttribute("id", "decay")->getDoubleAttribute("value"), 30.0, 1.0e-3);
+    EXPECT_NEAR(document->getChildByAttribute("id", "mix")->getDoubleAttribute("value"), 20.0, 1.0e-3);
+
+    run = runTool({ "--program", "7", "--preset", preset.getFile().getFullPathName(), "--print-state" });
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    document = juce::parseXML(run.output.fromFirstOccurrenceOf("<?xml", true, false));
+    ASSERT_NE(document, nullptr);
+    EXPECT_NEAR(document->getChildByAttribute("id", "blur")->getDoubleAttribute("value"), 12.0, 1.0e-3);
+    EXPECT_NEAR(document->getChildByAttribute("id", "decay")->getDoubleAttribute("value"), 8.0, 1.0e-3); // not in the preset
+    EXPECT_EQ(document->getStringAttribute("presetName"), preset.getFile().getFileNameWithoutExtension());
+    EXPECT_EQ(document->getIntAttribute("preset"), 7);
+}
+
 TEST(RenderTool, RefusesUnknownParametersAndOptions)
 {
     EXPECT_NE(runTool({ "--set", "nothing=3" }).exitCode, 0);
     EXPECT_NE(runTool({ "--frobnicate" }).exitCode, 0);
     EXPECT_NE(runTool({ "--signal", "square", "--output", "/tmp/never.wav" }).exitCode, 0);
+    EXPECT_NE(runTool({ "--preset", "/nonexistent/none.twpreset" }).exitCode, 0);
+    EXPECT_NE(runTool({ "--program", "No Such Sound" }).exitCode, 0);
 }
 
 } // namespace

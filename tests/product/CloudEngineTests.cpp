@@ -205,6 +205,34 @@ TEST(CloudEngine, FreezeHoldsTheTailAndIgnoresNewInput)
     }
 }
 
+TEST(CloudEngine, FreezeSilencesTheShimmerVoice)
+{
+    CloudEngine engine;
+    EngineSettings settings;
+    settings.shimmer = 0.8f;
+    engine.prepare(48000.0f, settings);
+    auto burst = test::noiseBurst(24000, 12000, 0.5f, 9);
+    test::renderInChunks(engine, burst);
+    EXPECT_GT(engine.takeShimmerEnergy(), 0.0f);
+
+    settings.freeze = true;
+    engine.setSettings(settings);
+    test::Stereo fading(4800); // 100 ms: z passes 0.999 after about 280 ms
+    test::renderInChunks(engine, fading);
+    EXPECT_GT(engine.takeShimmerEnergy(), 0.0f);
+
+    test::Stereo frozen(48000);
+    float energy = 0.0f;
+    test::renderInChunks(engine, frozen, 256, [&](size_t offset) {
+        if (offset >= 24000)
+            energy += engine.takeShimmerEnergy();
+        else
+            engine.takeShimmerEnergy();
+    });
+    EXPECT_EQ(energy + engine.takeShimmerEnergy(), 0.0f);
+    EXPECT_GT(engine.getFreezeAmount(), 0.999f);
+}
+
 TEST(CloudEngine, NoShimmerMeansNoShimmerEnergy)
 {
     CloudEngine engine;

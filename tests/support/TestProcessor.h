@@ -29,6 +29,7 @@ public:
 
     void prepareToPlay(double, int) override {}
     void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    juce::String getProductKey() const override { return "Test"; }
 
     int audioCalls = 0;
     int lastNumChannels = 0;

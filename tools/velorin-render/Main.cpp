@@ -36,6 +36,28 @@ void printParameters(velorin_host::HostedPlugin& host)
     }
 }
 
+// A user preset holds a sound snapshot. A host cannot ask the plug-in to open a file, so the
+// renderer does what loading it does: the snapshot becomes the plug-in's state, keeping the
+// program and Random amount, named after the file.
+bool applyPreset(velorin_host::HostedPlugin& host, const juce::File& file)
+{
+    auto preset = juce::parseXML(file);
+    const auto current = host.stateDocument();
+    if (preset == nullptr || current == nullptr)
+        return false;
+
+    preset->setTagName("PARAMS");
+    for (const auto* attribute : { "preset", "randomAmount" })
+        if (current->hasAttribute(attribute))
+            preset->setAttribute(attribute, current->getStringAttribute(attribute));
+    preset->setAttribute("presetName", file.getFileNameWithoutExtension());
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary(*preset, state);
+    host.setPluginState(state);
+    return true;
+}
+
 bool chooseProgram(juce::AudioPluginInstance& plugin, const juce::String& program)
 {
     for (int i = 0; i < plugin.getNumPrograms(); ++i)
@@ -127,6 +149,9 @@ int run(const RenderOptions& givenOptions)
 
     if (options.program.isNotEmpty() && !chooseProgram(host->instance(), options.program))
         return fail("no program " + options.program);
+
+    if (options.presetFile != juce::File() && !applyPreset(*host, options.presetFile))
+        return fail("cannot read preset " + options.presetFile.getFullPathName());
 
     for (const auto& [id, text] : options.settings)
         if (!host->setFromText(id, text))

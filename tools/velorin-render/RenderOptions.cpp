@@ -12,6 +12,7 @@ juce::String usage()
            "  --program N|NAME       choose a factory program before the --set values\n"
            "  --state-in FILE        restore the plug-in state from FILE (bytes written by --state-out)\n"
            "  --state-out FILE       write the plug-in state after the settings\n"
+           "  --preset FILE          apply a user preset file (*.twpreset) before the --set values\n"
            "  --input FILE.wav       render this file\n"
            "  --signal KIND          impulse, noise or sine[:HZ] (default impulse)\n"
            "  --length SECONDS       length of the test signal\n"
@@ -59,6 +60,8 @@ std::optional<juce::String> parseOptions(const juce::StringArray& args, RenderOp
             options.stateIn = file();
         else if (flag == "--state-out")
             options.stateOut = file();
+        else if (flag == "--preset")
+            options.presetFile = file();
         else if (flag == "--input")
             options.inputFile = file();
         else if (flag == "--signal")

@@ -18,7 +18,7 @@ struct RenderOptions
     int blockSize = 512;
     std::vector<std::pair<juce::String, juce::String>> settings; // parameter ID, value text
     juce::String program;                                        // index or name; empty = none
-    juce::File stateIn, stateOut;
+    juce::File stateIn, stateOut, presetFile;
     juce::File inputFile;
     juce::String signal = "impulse"; // impulse, noise, sine[:Hz]
     double lengthSeconds = -1.0;     // of the test signal; -1 = the signal's own default

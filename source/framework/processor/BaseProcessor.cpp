@@ -4,9 +4,7 @@ namespace ambient
 {
 
 namespace
-{
-const juce::Identifier randomAmountAttribute("randomAmount");
-} // namespace
+{} // namespace
 
 BaseProcessor::BaseProcessor(juce::AudioProcessorValueTreeState::ParameterLayout layout, juce::String taglineText,
                              juce::uint32 accent, std::vector<FactoryPreset> factoryPresets, double tail)
@@ -24,10 +22,9 @@ BaseProcessor::BaseProcessor(juce::AudioProcessorValueTreeState::ParameterLayout
     for (auto& preset : factoryPresets)
         presets.push_back(std::move(preset));
 
-    addRandomExclusions({ "output", "gain", "volume", "mix" });
+    excludeFromRandom({ "output", "gain", "volume", "mix" });
 
-    // The single-precision 0.3, widened: what the random bar's slider stores.
-    parameters.state.setProperty(randomAmountAttribute, static_cast<double>(0.3f), nullptr);
+    setRandomAmount(0.3f);
 
     varyModulator.init(*this);
     bindParameters();
@@ -64,12 +61,6 @@ void BaseProcessor::bindParameters()
         if (ranged != nullptr)
             ranged->addListener(this);
     }
-}
-
-void BaseProcessor::addRandomExclusions(std::initializer_list<const char*> ids)
-{
-    for (const auto* id : ids)
-        randomExcluded.insert(id);
 }
 
 void BaseProcessor::saveExtraState(juce::ValueTree&) {}

@@ -12,12 +12,17 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
 namespace ambient
 {
+
+// Moves one parameter by a random step of up to `amount` of its normalised range: a choice is
+// redrawn with probability `amount`, a toggle flips with probability `amount` / 2.
+void randomizeParameter(juce::RangedAudioParameter& parameter, float amount, juce::Random& random);
 
 class BaseProcessor : public juce::AudioProcessor,
                       public juce::ChangeBroadcaster,
@@ -76,16 +81,48 @@ public:
     juce::String getPresetName() const;
     void setPresetName(const juce::String& name);
 
-    const std::set<juce::String>& getRandomExcluded() const { return randomExcluded; }
+    // The product's internal name: the folder of its user presets and the key of its help texts.
+    virtual juce::String getProductKey() const = 0;
 
-protected:
-    void addRandomExclusions(std::initializer_list<const char*> ids);
+    //==============================================================================
+    // Sound snapshots: the state document without the host-only attributes. Message thread.
+    juce::ValueTree makeSnapshot();
+    void applySnapshot(const juce::ValueTree& snapshot);
+    // a is the history entry; values compare with a relative tolerance of 1e-5.
+    static bool isSameSound(const juce::ValueTree& a, const juce::ValueTree& b);
+
+    // Random: every randomisable parameter (or those of one section) moves by up to the Random
+    // amount of its normalised range, as one undoable edit. Message thread.
+    float getRandomAmount() const;
+    void setRandomAmount(float amount);
+    void excludeFromRandom(std::initializer_list<const char*> ids);
+    bool isRandomisable(const juce::String& id) const { return randomExcluded.count(id) == 0; }
+    const std::set<juce::String>& getRandomExcluded() const { return randomExcluded; }
+    void randomize();
+    void randomizeSection(const juce::StringArray& ids);
+
+    // The undo history of whole sounds (at most 100). Message thread.
+    static constexpr int maxUndoEntries = 100;
+    void pushUndoSnapshot();
+    void performUndoable(const std::function<void()>& change);
+    void undo();
+    void redo();
+    bool canUndo();
+    bool canRedo() const;
+    int getHistorySize() const { return static_cast<int>(undoHistory.size()); }
+    int getHistoryPosition() const { return historyPosition; }
+
+    // User presets: a sound snapshot read from a preset file, as one undoable edit. False (and
+    // nothing changed) for a missing or malformed file.
+    bool loadUserPreset(const juce::File& file);
 
 private:
     static uint32_t seedVaryRandomState();
     void bindParameters();
     void applyProgram(int index);
     juce::ValueTree copyParameterState();
+    void resetHistoryAfterRestore();
+    void randomizeWhere(const std::function<bool(const juce::String&)>& chosen);
     void writeExtraAndVary(juce::ValueTree& root);
     std::vector<juce::RangedAudioParameter*> parametersMissingFrom(const juce::ValueTree& document) const;
     void resetToDefaults(const std::vector<juce::RangedAudioParameter*>& list);

@@ -16,8 +16,7 @@ void BaseProcessor::setCurrentProgram(int index)
     if (!juce::isPositiveAndBelow(index, getNumPrograms()))
         return;
 
-    applyProgram(index);
-    sendChangeMessage();
+    performUndoable([this, index] { applyProgram(index); });
     updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
 }
 

@@ -41,8 +41,25 @@ void BaseProcessor::getStateInformation(juce::MemoryBlock& destData)
         copyXmlToBinary(*xml, destData);
 }
 
+namespace
+{
+// The framing's length field must fit in what the host handed back: a cut-off document can still
+// look like XML to a lenient parser, and restoring half a sound loses the rest of it.
+bool isCompleteFraming(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return false;
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    const auto length = static_cast<juce::int64>(static_cast<juce::int32>(juce::ByteOrder::littleEndianInt(bytes + 4)));
+    return juce::ByteOrder::littleEndianInt(bytes) == 0x21324356 && length > 0 && length <= sizeInBytes - 8;
+}
+} // namespace
+
 void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    if (!isCompleteFraming(data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(parameters.state.getType().toString()))
         return;
@@ -56,7 +73,7 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     setPresetName(restored.getProperty(presetNameAttribute, "Init").toString());
 
     if (!restored.hasProperty(randomAmountAttribute))
-        parameters.state.setProperty(randomAmountAttribute, static_cast<double>(0.3f), nullptr);
+        setRandomAmount(0.3f);
 
     loadExtraState(restored.getChildWithName(extraType));
     varyModulator.load(restored.getChildWithName(varyType));
@@ -83,9 +100,10 @@ void BaseProcessor::resetToDefaults(const std::vector<juce::RangedAudioParameter
 
 void BaseProcessor::afterStateRestored()
 {
+    // The history belongs to the message thread: reset it there, unless the processor is gone by then.
     juce::MessageManager::callAsync([weakThis = juce::WeakReference<BaseProcessor>(this)] {
         if (auto* processor = weakThis.get())
-            processor->sendChangeMessage();
+            processor->resetHistoryAfterRestore();
     });
 }
 

@@ -1,0 +1,89 @@
+// Random and the section dice: each eligible parameter moves by a random step of up to the
+// Random amount, as one undoable edit.
+#include "BaseProcessor.h"
+
+#include <charconv>
+
+namespace ambient
+{
+
+namespace
+{
+const juce::Identifier randomAmountAttribute("randomAmount");
+
+void setWithGesture(juce::RangedAudioParameter& parameter, float normalised)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost(normalised);
+    parameter.endChangeGesture();
+}
+} // namespace
+
+void randomizeParameter(juce::RangedAudioParameter& parameter, float amount, juce::Random& random)
+{
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(&parameter))
+    {
+        if (amount <= random.nextFloat())
+            return;
+        const auto& range = choice->getNormalisableRange();
+        const auto index = static_cast<float>(random.nextInt(choice->choices.size()));
+        setWithGesture(parameter, range.convertTo0to1(range.snapToLegalValue(index)));
+    }
+    else if (dynamic_cast<juce::AudioParameterBool*>(&parameter) != nullptr)
+    {
+        if (random.nextFloat() < amount * 0.5f)
+            setWithGesture(parameter, parameter.getValue() > 0.5f ? 0.0f : 1.0f);
+    }
+    else
+    {
+        const auto step = (2.0f * random.nextFloat() - 1.0f) * amount;
+        setWithGesture(parameter, juce::jlimit(0.0f, 1.0f, parameter.getValue() + step));
+    }
+}
+
+float BaseProcessor::getRandomAmount() const
+{
+    return static_cast<float>(static_cast<double>(parameters.state.getProperty(randomAmountAttribute, 0.3)));
+}
+
+void BaseProcessor::setRandomAmount(float amount)
+{
+    // Stored as the widened single-precision value, written as the shortest text that reads back
+    // as exactly that double (0.3 becomes 0.30000001192092896).
+    const auto limited = std::isnan(amount) ? 0.0f : juce::jlimit(0.0f, 1.0f, amount);
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof(text), static_cast<double>(limited)).ptr;
+    parameters.state.setProperty(randomAmountAttribute, juce::String(text, static_cast<size_t>(end - text)), nullptr);
+}
+
+void BaseProcessor::excludeFromRandom(std::initializer_list<const char*> ids)
+{
+    for (const auto* id : ids)
+        randomExcluded.insert(id);
+}
+
+void BaseProcessor::randomize()
+{
+    randomizeWhere([](const juce::String&) { return true; });
+}
+
+void BaseProcessor::randomizeSection(const juce::StringArray& ids)
+{
+    const auto section = ids; // the caller's list may change while the edit runs
+    randomizeWhere([&section](const juce::String& id) { return section.contains(id); });
+}
+
+void BaseProcessor::randomizeWhere(const std::function<bool(const juce::String&)>& chosen)
+{
+    const auto amount = getRandomAmount();
+    performUndoable([this, amount, &chosen] {
+        for (auto* parameter : getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+            if (ranged != nullptr && isRandomisable(ranged->getParameterID()) && chosen(ranged->getParameterID()))
+                randomizeParameter(*ranged, amount, random);
+        }
+    });
+}
+
+} // namespace ambient

@@ -1,0 +1,99 @@
+// Sound snapshots: what the undo history keeps and a user preset file holds.
+#include "BaseProcessor.h"
+
+namespace ambient
+{
+
+namespace
+{
+const juce::Identifier presetNameAttribute("presetName");
+const juce::Identifier randomAmountAttribute("randomAmount");
+const juce::Identifier extraType("EXTRA");
+const juce::Identifier varyType("VARY");
+const juce::Identifier idAttribute("id");
+const juce::Identifier valueAttribute("value");
+
+void setWithGesture(juce::RangedAudioParameter& parameter, float normalised)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost(normalised);
+    parameter.endChangeGesture();
+}
+
+bool sameChild(const juce::ValueTree& a, const juce::ValueTree& b, const juce::Identifier& type)
+{
+    const auto childA = a.getChildWithName(type);
+    const auto childB = b.getChildWithName(type);
+    if (!childA.isValid() || !childB.isValid())
+        return childA.isValid() == childB.isValid();
+    return childA.isEquivalentTo(childB);
+}
+
+int countEntries(const juce::ValueTree& tree)
+{
+    int count = 0;
+    for (const auto& child : tree)
+        if (child.hasProperty(idAttribute))
+            ++count;
+    return count;
+}
+} // namespace
+
+juce::ValueTree BaseProcessor::makeSnapshot()
+{
+    auto snapshot = copyParameterState();
+    snapshot.removeProperty(randomAmountAttribute, nullptr);
+    snapshot.removeProperty(presetNameAttribute, nullptr);
+    writeExtraAndVary(snapshot);
+    return snapshot;
+}
+
+void BaseProcessor::applySnapshot(const juce::ValueTree& snapshot)
+{
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr)
+            continue;
+
+        const auto entry = snapshot.getChildWithProperty(idAttribute, ranged->getParameterID());
+        if (entry.isValid())
+        {
+            const auto& range = ranged->getNormalisableRange();
+            const auto stored = static_cast<float>(static_cast<double>(entry.getProperty(valueAttribute, 0.0)));
+            setWithGesture(*ranged, range.convertTo0to1(range.snapToLegalValue(stored)));
+        }
+        else if (ranged->getValue() != ranged->getDefaultValue())
+        {
+            setWithGesture(*ranged, ranged->getDefaultValue());
+        }
+    }
+
+    loadExtraState(snapshot.getChildWithName(extraType));
+    varyModulator.load(snapshot.getChildWithName(varyType));
+}
+
+bool BaseProcessor::isSameSound(const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    if (!sameChild(a, b, extraType) || !sameChild(a, b, varyType))
+        return false;
+
+    for (const auto& entry : a)
+    {
+        if (!entry.hasProperty(idAttribute))
+            continue;
+
+        const auto other = b.getChildWithProperty(idAttribute, entry.getProperty(idAttribute));
+        if (!other.isValid())
+            return false;
+
+        const auto va = static_cast<double>(entry.getProperty(valueAttribute, 0.0));
+        const auto vb = static_cast<double>(other.getProperty(valueAttribute, 0.0));
+        if (std::abs(va - vb) > std::max(std::abs(va), 1.0) * 0.00001)
+            return false;
+    }
+
+    return countEntries(a) == countEntries(b);
+}
+
+} // namespace ambient

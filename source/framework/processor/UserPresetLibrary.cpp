@@ -1,0 +1,118 @@
+#include "UserPresetLibrary.h"
+
+#include <algorithm>
+
+namespace ambient
+{
+
+juce::String presetNameOf(const juce::File& file)
+{
+    const auto fileName = file.getFileName();
+    const auto dot = fileName.lastIndexOfChar('.');
+    return dot > 0 ? fileName.substring(0, dot) : fileName;
+}
+
+UserPresetLibrary::UserPresetLibrary(BaseProcessor& processorToUse)
+    : processor(processorToUse)
+{
+}
+
+juce::File UserPresetLibrary::getUserPresetFolder() const
+{
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+        .getChildFile("Tarnwell")
+        .getChildFile("Presets")
+        .getChildFile(processor.getProductKey());
+}
+
+std::vector<UserPresetInfo> UserPresetLibrary::scanUserPresets() const
+{
+    const auto folder = getUserPresetFolder();
+    std::vector<UserPresetInfo> presets;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, juce::String("*") + fileExtension))
+    {
+        const auto parent = file.getParentDirectory();
+        const auto inFolderItself = parent.getFullPathName().equalsIgnoreCase(folder.getFullPathName());
+        presets.push_back({ presetNameOf(file), inFolderItself ? juce::String(defaultCategory) : parent.getFileName(), file });
+    }
+
+    std::sort(presets.begin(), presets.end(), [](const UserPresetInfo& a, const UserPresetInfo& b) {
+        if (a.category != b.category)
+            return a.category.compareNatural(b.category) < 0;
+        return a.name.compareNatural(b.name) < 0;
+    });
+    return presets;
+}
+
+std::vector<PresetEntry> UserPresetLibrary::buildPresetList() const
+{
+    std::vector<PresetEntry> entries;
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        entries.push_back({ processor.getProgramName(i), i, {} });
+    for (const auto& preset : scanUserPresets())
+        entries.push_back({ preset.name, -1, preset.file });
+    return entries;
+}
+
+void UserPresetLibrary::loadPresetEntry(const PresetEntry& entry)
+{
+    if (entry.programIndex >= 0)
+        processor.setCurrentProgram(entry.programIndex);
+    else
+        processor.loadUserPreset(entry.file);
+}
+
+void UserPresetLibrary::stepPreset(int delta)
+{
+    const auto entries = buildPresetList();
+    const auto count = static_cast<int>(entries.size());
+    const auto current = processor.getPresetName();
+
+    const auto found = std::find_if(entries.begin(), entries.end(), [&current](const PresetEntry& e) { return e.name == current; });
+    const auto position = found != entries.end() ? static_cast<int>(found - entries.begin()) : 0;
+    loadPresetEntry(entries[static_cast<size_t>(((count + position + delta) % count + count) % count)]);
+}
+
+juce::File UserPresetLibrary::folderForCategory(const juce::String& category) const
+{
+    const auto folder = getUserPresetFolder();
+    const auto trimmed = category.trim();
+    if (trimmed.isEmpty() || trimmed == defaultCategory)
+        return folder;
+
+    // A legal file name may still be "." or "..": such a category would leave the preset folder.
+    const auto legal = juce::File::createLegalFileName(trimmed);
+    if (legal.removeCharacters(".").trim().isEmpty())
+        return folder;
+    return folder.getChildFile(legal);
+}
+
+void UserPresetLibrary::save(const juce::String& name, const juce::String& category)
+{
+    const auto trimmedName = name.trim();
+    if (trimmedName.isEmpty())
+        return;
+
+    const auto folder = getUserPresetFolder();
+    const auto target = folderForCategory(category);
+    const auto file = target.getChildFile(juce::File::createLegalFileName(trimmedName) + fileExtension);
+    if (!file.isAChildOf(folder))
+        return;
+
+    target.createDirectory();
+    if (const auto xml = processor.makeSnapshot().createXml())
+        xml->writeTo(file);
+
+    processor.setPresetName(trimmedName);
+    processor.sendChangeMessage();
+}
+
+void UserPresetLibrary::openPresetFolder() const
+{
+    const auto folder = getUserPresetFolder();
+    folder.createDirectory();
+    if (folder.getFullPathName().isNotEmpty() && folder.exists())
+        folder.startAsProcess();
+}
+
+} // namespace ambient

@@ -1,0 +1,58 @@
+// The user preset library: "*.twpreset" files under the documents folder, in "Tarnwell",
+// "Presets" and the product's folder, with one level of sub-folders as categories; and the
+// combined list that previous/next walk (factory programs first, then user presets).
+// Message thread: the preset bar drives all of it. Nothing is cached.
+#pragma once
+
+#include "BaseProcessor.h"
+
+namespace ambient
+{
+
+struct UserPresetInfo
+{
+    juce::String name;
+    juce::String category; // the folder that holds the file, or "User" for the preset folder itself
+    juce::File file;
+};
+
+struct PresetEntry
+{
+    juce::String name;
+    int programIndex = -1; // factory program, or -1 for a user preset
+    juce::File file;       // empty for factory programs
+};
+
+class UserPresetLibrary
+{
+public:
+    static constexpr const char* fileExtension = ".twpreset";
+    static constexpr const char* defaultCategory = "User";
+
+    explicit UserPresetLibrary(BaseProcessor& processor);
+
+    juce::File getUserPresetFolder() const;
+    std::vector<UserPresetInfo> scanUserPresets() const;
+    std::vector<PresetEntry> buildPresetList() const;
+
+    void loadPresetEntry(const PresetEntry& entry);
+    void stepPreset(int delta);
+
+    // Writes the current sound as `name` in `category` ("User" or empty: the preset folder
+    // itself) and makes it the current preset name. Nothing happens for an empty name. The file
+    // always lands inside the preset folder, whatever the two texts hold.
+    void save(const juce::String& name, const juce::String& category);
+
+    // The folder a category's presets are saved in.
+    juce::File folderForCategory(const juce::String& category) const;
+
+    void openPresetFolder() const;
+
+private:
+    BaseProcessor& processor;
+};
+
+// The name of a preset file: its file name without the extension (a leading dot starts none).
+juce::String presetNameOf(const juce::File& file);
+
+} // namespace ambient

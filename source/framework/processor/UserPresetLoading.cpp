@@ -1,0 +1,22 @@
+// Loading a user preset file into the processor: one undoable edit.
+#include "BaseProcessor.h"
+#include "UserPresetLibrary.h"
+
+namespace ambient
+{
+
+bool BaseProcessor::loadUserPreset(const juce::File& file)
+{
+    const auto xml = juce::XmlDocument::parse(file);
+    if (xml == nullptr)
+        return false;
+
+    const auto snapshot = juce::ValueTree::fromXml(*xml);
+    performUndoable([this, &snapshot, &file] {
+        applySnapshot(snapshot);
+        setPresetName(presetNameOf(file));
+    });
+    return true;
+}
+
+} // namespace ambient

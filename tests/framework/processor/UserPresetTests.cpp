@@ -1,0 +1,168 @@
+#include "framework/processor/UserPresetLibrary.h"
+#include "product/Halcyra.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+// Points the documents folder at a fresh temporary home for one test.
+class UserPresets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        home = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("velorin-home", "");
+        ASSERT_TRUE(home.createDirectory());
+        previousHome = juce::SystemStats::getEnvironmentVariable("HOME", {});
+        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+        unsetenv("XDG_DOCUMENTS_DIR");
+        folder = library.getUserPresetFolder();
+    }
+
+    void TearDown() override
+    {
+        setenv("HOME", previousHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    juce::StringArray names()
+    {
+        juce::StringArray result;
+        for (const auto& preset : library.scanUserPresets())
+            result.add(preset.category + "/" + preset.name);
+        return result;
+    }
+
+    void setPlain(const char* id, float value)
+    {
+        auto* parameter = processor.getParameterState().getParameter(id);
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    }
+
+    float plain(const char* id) { return processor.getParameterState().getRawParameterValue(id)->load(); }
+
+    juce::File home, folder;
+    juce::String previousHome;
+    halcyra::Halcyra processor;
+    ambient::UserPresetLibrary library { processor };
+};
+
+TEST_F(UserPresets, FolderLiesInTheDocumentsFolder)
+{
+    EXPECT_TRUE(folder.isAChildOf(home));
+    EXPECT_TRUE(folder.getFullPathName().endsWith("Tarnwell/Presets/Halcyra"));
+}
+
+TEST_F(UserPresets, SavedPresetsScanWithTheirCategories)
+{
+    library.save("  Warm  ", "User");
+    library.save("Bright", "");
+    library.save("Pad 10", "Pads");
+    library.save("Pad 2", "Pads");
+    folder.getChildFile("Pads").getChildFile("Old").createDirectory();
+    folder.getChildFile("Pads").getChildFile("Old").getChildFile("Ancient.twpreset").replaceWithText("<PARAMS/>");
+
+    EXPECT_TRUE(folder.getChildFile("Warm.twpreset").existsAsFile());
+    EXPECT_TRUE(folder.getChildFile("Pads").getChildFile("Pad 2.twpreset").existsAsFile());
+    EXPECT_EQ(names(), juce::StringArray({ "Old/Ancient", "Pads/Pad 2", "Pads/Pad 10", "User/Bright", "User/Warm" }));
+    EXPECT_EQ(processor.getPresetName(), "Pad 2");
+}
+
+TEST_F(UserPresets, SavingANameTwiceOverwrites)
+{
+    setPlain("decay", 10.0f);
+    library.save("Same", "User");
+    setPlain("decay", 20.0f);
+    library.save("Same", "User");
+    ASSERT_EQ(library.scanUserPresets().size(), 1u);
+
+    setPlain("decay", 3.0f);
+    ASSERT_TRUE(processor.loadUserPreset(folder.getChildFile("Same.twpreset")));
+    EXPECT_FLOAT_EQ(plain("decay"), 20.0f);
+}
+
+TEST_F(UserPresets, EmptyNameWritesNothing)
+{
+    library.save("   ", "Pads");
+    EXPECT_FALSE(folder.exists());
+    EXPECT_EQ(processor.getPresetName(), "Init");
+}
+
+TEST_F(UserPresets, CategoriesNeverLeaveThePresetFolder)
+{
+    for (const auto* category : { "..", ".", "../..", " .. ", "...", "/", "a/../../b" })
+    {
+        library.save("Escape", category);
+        for (const auto& preset : library.scanUserPresets())
+            EXPECT_TRUE(preset.file.isAChildOf(folder)) << category;
+        EXPECT_TRUE(library.folderForCategory(category).isAChildOf(folder) || library.folderForCategory(category) == folder)
+            << category;
+    }
+    EXPECT_FALSE(folder.getParentDirectory().getChildFile("Escape.twpreset").exists());
+    EXPECT_FALSE(home.getChildFile("Escape.twpreset").exists());
+
+    library.save("../../Outside", "User"); // slashes go; the dots stay part of a file name
+    EXPECT_FALSE(folder.getParentDirectory().getChildFile("Outside.twpreset").exists());
+}
+
+TEST_F(UserPresets, StepsThroughFactoryThenUserPresetsAndWraps)
+{
+    library.stepPreset(-1);
+    EXPECT_EQ(processor.getPresetName(), "Endless Field");
+    library.stepPreset(+1);
+    EXPECT_EQ(processor.getPresetName(), "Init");
+
+    library.save("Zed", "User");
+    processor.setCurrentProgram(8);
+    library.stepPreset(+1);
+    EXPECT_EQ(processor.getPresetName(), "Zed");
+    library.stepPreset(+1);
+    EXPECT_EQ(processor.getPresetName(), "Init");
+
+    processor.setPresetName("renamed elsewhere"); // no match: counts as position 0
+    library.stepPreset(+1);
+    EXPECT_EQ(processor.getPresetName(), "Morning Haze");
+}
+
+TEST_F(UserPresets, BadFilesChangeNothing)
+{
+    setPlain("decay", 13.0f);
+    folder.createDirectory();
+    const auto broken = folder.getChildFile("Broken.twpreset");
+    broken.replaceWithText("<PARAMS><PARAM id=");
+
+    EXPECT_FALSE(processor.loadUserPreset(broken));
+    EXPECT_FALSE(processor.loadUserPreset(folder.getChildFile("Missing.twpreset")));
+    EXPECT_FLOAT_EQ(plain("decay"), 13.0f);
+    EXPECT_EQ(processor.getPresetName(), "Init");
+    EXPECT_EQ(processor.getHistorySize(), 0);
+}
+
+TEST_F(UserPresets, ForeignXmlAppliesWithDefaultsAndClearsVary)
+{
+    setPlain("decay", 13.0f);
+    processor.getVaryModulator().setRange(0, 0.2f);
+    folder.createDirectory();
+    const auto foreign = folder.getChildFile("Other Product.twpreset");
+    foreign.replaceWithText(R"(<?xml version="1.0"?><SOMETHING><PARAM id="blur" value="12"/><PARAM id="nothing" value="1"/></SOMETHING>)");
+
+    ASSERT_TRUE(processor.loadUserPreset(foreign));
+    EXPECT_FLOAT_EQ(plain("blur"), 12.0f);
+    EXPECT_NEAR(plain("decay"), 8.0f, 1.0e-4f);
+    EXPECT_EQ(processor.getVaryModulator().getActiveCount(), 0);
+    EXPECT_EQ(processor.getPresetName(), "Other Product");
+    EXPECT_EQ(processor.getCurrentProgram(), 0);
+    EXPECT_TRUE(processor.canUndo());
+}
+
+TEST(PresetNames, FileNameWithoutItsExtension)
+{
+    EXPECT_EQ(ambient::presetNameOf(juce::File("/p/Warm Pad.twpreset")), "Warm Pad");
+    EXPECT_EQ(ambient::presetNameOf(juce::File("/p/.twpreset")), ".twpreset");
+    EXPECT_EQ(ambient::presetNameOf(juce::File("/p/a.b.twpreset")), "a.b");
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "support/HostFixture.h"
+#include "support/MessagePump.h"
+
+#include <thread>
+
+namespace
+{
+
+using HostState = test::HostFixture;
+
+void randomiseParameters(juce::AudioPluginInstance& plugin, juce::Random& random)
+{
+    for (int i = 0; i < 15; ++i)
+    {
+        auto* parameter = plugin.getParameters()[i];
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(random.nextFloat());
+        parameter->endChangeGesture();
+    }
+}
+
+double plainValue(const juce::XmlElement& document, const char* id)
+{
+    const auto* entry = document.getChildByAttribute("id", id);
+    return entry != nullptr ? entry->getDoubleAttribute("value") : std::nan("");
+}
+
+TEST_F(HostState, StateReadBackIsByteIdenticalToWhatWasSet)
+{
+    juce::Random random(31);
+    for (int round = 0; round < 20; ++round)
+    {
+        randomiseParameters(host->instance(), random);
+        const auto written = host->pluginState();
+        host->setPluginState(written);
+        const auto readBack = host->pluginState();
+        ASSERT_EQ(readBack, written) << "round " << round << "\n"
+                                     << written.toString() << "\n" << readBack.toString();
+    }
+}
+
+TEST_F(HostState, AFreshInstanceRestoresTheSameSound)
+{
+    juce::Random random(32);
+    host->instance().setCurrentProgram(5);
+    randomiseParameters(host->instance(), random);
+    const auto saved = host->pluginState();
+    const auto original = host->stateDocument();
+
+    load(44100.0, 256);
+    host->setPluginState(saved);
+    const auto restored = host->stateDocument();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->getIntAttribute("preset"), 5);
+    EXPECT_EQ(restored->getStringAttribute("presetName"), "Ascending Mist");
+    EXPECT_EQ(host->instance().getCurrentProgram(), 5);
+    for (const auto* id : { "decay", "mix", "interval", "freeze", "highcut", "output" })
+        EXPECT_EQ(plainValue(*restored, id), plainValue(*original, id)) << id;
+}
+
+TEST_F(HostState, ProgramsApplyTheirValuesAndDefaults)
+{
+    const char* names[] = { "Init", "Morning Haze", "Velorin Wash", "Broken Echoes", "Warped Tape Sky",
+                            "Ascending Mist", "Fifth Horizon", "Deep Overcast", "Endless Field" };
+    auto& plugin = host->instance();
+    ASSERT_EQ(plugin.getNumPrograms(), 9);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(plugin.getProgramName(i), names[i]);
+
+    host->setFromText("size", "250");
+    plugin.setCurrentProgram(6);
+    auto document = host->stateDocument();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->getIntAttribute("preset"), 6);
+    EXPECT_EQ(document->getStringAttribute("presetName"), "Fifth Horizon");
+    EXPECT_EQ(plainValue(*document, "interval"), 1.0); // "+7"
+    EXPECT_NEAR(plainValue(*document, "decay"), 16.0, 1.0e-4);
+    EXPECT_NEAR(plainValue(*document, "size"), 100.0, 1.0e-4);
+    EXPECT_NEAR(plainValue(*document, "shimmer"), 40.0, 1.0e-4);
+    // (A VST3 host selects programs through a normalised program parameter, so an index outside
+    // the list cannot reach the plug-in this way; the processor's own tests cover it.)
+}
+
+TEST_F(HostState, RestoringWhileAudioRunsIsSafe)
+{
+    juce::Random random(33);
+    std::vector<juce::MemoryBlock> states;
+    for (int i = 0; i < 8; ++i)
+    {
+        randomiseParameters(host->instance(), random);
+        states.push_back(host->pluginState());
+    }
+
+    std::atomic<bool> running { true };
+    std::atomic<bool> finite { true };
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        juce::Random noise(34);
+        while (running)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample(c, i, noise.nextFloat() - 0.5f);
+            host->instance().processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    if (!std::isfinite(buffer.getSample(c, i)))
+                        finite = false;
+        }
+    });
+
+    std::thread restorer([&] {
+        for (int round = 0; round < 200; ++round)
+        {
+            const auto& state = states[static_cast<size_t>(round) % states.size()];
+            juce::XmlElement wrapper("VST3PluginState");
+            wrapper.createNewChildElement("IComponent")->addTextElement(state.toBase64Encoding());
+            juce::MemoryBlock hostState;
+            juce::AudioProcessor::copyXmlToBinary(wrapper, hostState);
+            host->instance().setStateInformation(hostState.getData(), static_cast<int>(hostState.getSize()));
+        }
+    });
+
+    // The host side of JUCE's VST3 hosting takes the message-thread lock around state calls, so the
+    // message thread keeps its loop going meanwhile, as a DAW's would.
+    std::atomic<bool> restored { false };
+    std::thread watcher([&] {
+        restorer.join();
+        restored = true;
+    });
+    while (!restored)
+        test::pumpMessages(5);
+    watcher.join();
+    running = false;
+    audio.join();
+    EXPECT_TRUE(finite);
+    test::pumpMessages(50); // the deferred restore steps
+    EXPECT_NE(host->stateDocument(), nullptr);
+}
+
+} // namespace
