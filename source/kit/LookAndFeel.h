@@ -1,0 +1,39 @@
+// The kit's look and feel: the dark warm palette as JUCE colour IDs, the embedded Archivo as the
+// default sans-serif, and the fonts of the standard controls. Editors install one (through the
+// framework's ambient::LookAndFeel) so that every child draws with it.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tw
+{
+
+class LookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    explicit LookAndFeel(juce::uint32 accentColour);
+
+    juce::uint32 getAccentColour() const { return accentColour; }
+
+    juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;
+
+    juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
+    void changeToggleButtonWidthToFitText(juce::ToggleButton& button) override;
+    juce::Font getLabelFont(juce::Label& label) override;
+    juce::Font getComboBoxFont(juce::ComboBox& box) override;
+    juce::Font getPopupMenuFont() override;
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+
+protected:
+    // Archivo Regular at `size`, shrunk (not below `minimum`) so the text fits 86 % of the width.
+    static juce::Font fittedButtonFont(const juce::String& text, float size, int width, float minimum);
+
+private:
+    void setKitColours();
+
+    const juce::uint32 accentColour;
+};
+
+} // namespace tw
