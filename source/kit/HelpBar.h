@@ -1,0 +1,44 @@
+// The one-line help bar along the bottom of every editor. Every 50 ms it looks at the control
+// under the mouse and shows its name, its value and a sentence of help; with nothing under the
+// mouse it shows the idle text (the product's tagline). It takes no mouse input itself.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tw
+{
+
+class HelpBar : public juce::Component, private juce::Timer
+{
+public:
+    struct Shown
+    {
+        juce::String name, text, value;
+        bool operator==(const Shown& other) const { return name == other.name && text == other.text && value == other.value; }
+    };
+
+    HelpBar();
+    ~HelpBar() override;
+
+    void setIdleText(const juce::String& text);
+    void setScale(float newScale);
+
+    // What the bar shows for a component under the mouse (null: nothing), given the editor the
+    // bar belongs to; the editor itself is never examined.
+    static Shown describe(const juce::Component* underMouse, const juce::Component* editor);
+
+    // One tick for the given component under the mouse: true when what is shown changed.
+    bool showFor(const juce::Component* underMouse);
+    const Shown& getShown() const { return shown; }
+
+    void paint(juce::Graphics& g) override;
+
+private:
+    void timerCallback() override;
+
+    juce::String idleText;
+    Shown shown;
+    float scale = 1.0f;
+};
+
+} // namespace tw
