@@ -9,7 +9,9 @@ jobs="$(nproc)"
 "$root/tools/build-release.sh"
 
 release="$root/build/release"
+# -O1 with line tables: what the sanitizers recommend, and the quickest build of JUCE under them.
 cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
       -DVELORIN_SANITIZE=ON -DVELORIN_BUILD_PLUGIN_FORMATS=OFF -DVELORIN_BUILD_TESTS=ON -DVELORIN_BUILD_BENCH=OFF \
       -DVELORIN_TEST_BUNDLE="$release/source/Velorin_artefacts/Release/VST3/Quillfern Velorin.vst3" \
       -DVELORIN_TEST_RENDER_TOOL="$release/tools/velorin-render" > /dev/null
