@@ -3,9 +3,6 @@
 namespace ambient
 {
 
-namespace
-{} // namespace
-
 BaseProcessor::BaseProcessor(juce::AudioProcessorValueTreeState::ParameterLayout layout, juce::String taglineText,
                              juce::uint32 accent, std::vector<FactoryPreset> factoryPresets, double tail)
     : juce::AudioProcessor(BusesProperties()

@@ -1,6 +1,7 @@
 // Factory programs as the host sees them: "Init" and the product's sounds. Choosing one sets
 // every parameter (unlisted ones to their defaults) and clears Vary.
 #include "BaseProcessor.h"
+#include "StateNames.h"
 
 namespace ambient
 {
@@ -30,9 +31,7 @@ void BaseProcessor::applyProgram(int index)
     {
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
         {
-            ranged->beginChangeGesture();
-            ranged->setValueNotifyingHost(presetValueFor(preset, *ranged));
-            ranged->endChangeGesture();
+            setWithGesture(*ranged, presetValueFor(preset, *ranged));
         }
     }
 

@@ -1,23 +1,12 @@
 // Random and the section dice: each eligible parameter moves by a random step of up to the
 // Random amount, as one undoable edit.
 #include "BaseProcessor.h"
+#include "StateNames.h"
 
 #include <charconv>
 
 namespace ambient
 {
-
-namespace
-{
-const juce::Identifier randomAmountAttribute("randomAmount");
-
-void setWithGesture(juce::RangedAudioParameter& parameter, float normalised)
-{
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost(normalised);
-    parameter.endChangeGesture();
-}
-} // namespace
 
 void randomizeParameter(juce::RangedAudioParameter& parameter, float amount, juce::Random& random)
 {
@@ -43,7 +32,7 @@ void randomizeParameter(juce::RangedAudioParameter& parameter, float amount, juc
 
 float BaseProcessor::getRandomAmount() const
 {
-    return static_cast<float>(static_cast<double>(parameters.state.getProperty(randomAmountAttribute, 0.3)));
+    return static_cast<float>(static_cast<double>(parameters.state.getProperty(names::randomAmount, 0.3)));
 }
 
 void BaseProcessor::setRandomAmount(float amount)
@@ -53,7 +42,7 @@ void BaseProcessor::setRandomAmount(float amount)
     const auto limited = std::isnan(amount) ? 0.0f : juce::jlimit(0.0f, 1.0f, amount);
     char text[32];
     const auto end = std::to_chars(text, text + sizeof(text), static_cast<double>(limited)).ptr;
-    parameters.state.setProperty(randomAmountAttribute, juce::String(text, static_cast<size_t>(end - text)), nullptr);
+    parameters.state.setProperty(names::randomAmount, juce::String(text, static_cast<size_t>(end - text)), nullptr);
 }
 
 void BaseProcessor::excludeFromRandom(std::initializer_list<const char*> ids)

@@ -1,25 +1,12 @@
 // Sound snapshots: what the undo history keeps and a user preset file holds.
 #include "BaseProcessor.h"
+#include "StateNames.h"
 
 namespace ambient
 {
 
 namespace
 {
-const juce::Identifier presetNameAttribute("presetName");
-const juce::Identifier randomAmountAttribute("randomAmount");
-const juce::Identifier extraType("EXTRA");
-const juce::Identifier varyType("VARY");
-const juce::Identifier idAttribute("id");
-const juce::Identifier valueAttribute("value");
-
-void setWithGesture(juce::RangedAudioParameter& parameter, float normalised)
-{
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost(normalised);
-    parameter.endChangeGesture();
-}
-
 bool sameChild(const juce::ValueTree& a, const juce::ValueTree& b, const juce::Identifier& type)
 {
     const auto childA = a.getChildWithName(type);
@@ -33,7 +20,7 @@ int countEntries(const juce::ValueTree& tree)
 {
     int count = 0;
     for (const auto& child : tree)
-        if (child.hasProperty(idAttribute))
+        if (child.hasProperty(names::id))
             ++count;
     return count;
 }
@@ -42,8 +29,8 @@ int countEntries(const juce::ValueTree& tree)
 juce::ValueTree BaseProcessor::makeSnapshot()
 {
     auto snapshot = copyParameterState();
-    snapshot.removeProperty(randomAmountAttribute, nullptr);
-    snapshot.removeProperty(presetNameAttribute, nullptr);
+    snapshot.removeProperty(names::randomAmount, nullptr);
+    snapshot.removeProperty(names::presetName, nullptr);
     writeExtraAndVary(snapshot);
     return snapshot;
 }
@@ -56,11 +43,11 @@ void BaseProcessor::applySnapshot(const juce::ValueTree& snapshot)
         if (ranged == nullptr)
             continue;
 
-        const auto entry = snapshot.getChildWithProperty(idAttribute, ranged->getParameterID());
+        const auto entry = snapshot.getChildWithProperty(names::id, ranged->getParameterID());
         if (entry.isValid())
         {
             const auto& range = ranged->getNormalisableRange();
-            const auto stored = static_cast<float>(static_cast<double>(entry.getProperty(valueAttribute, 0.0)));
+            const auto stored = static_cast<float>(static_cast<double>(entry.getProperty(names::value, 0.0)));
             setWithGesture(*ranged, range.convertTo0to1(range.snapToLegalValue(stored)));
         }
         else if (ranged->getValue() != ranged->getDefaultValue())
@@ -69,26 +56,26 @@ void BaseProcessor::applySnapshot(const juce::ValueTree& snapshot)
         }
     }
 
-    loadExtraState(snapshot.getChildWithName(extraType));
-    varyModulator.load(snapshot.getChildWithName(varyType));
+    loadExtraState(snapshot.getChildWithName(names::extra));
+    varyModulator.load(snapshot.getChildWithName(names::vary));
 }
 
 bool BaseProcessor::isSameSound(const juce::ValueTree& a, const juce::ValueTree& b)
 {
-    if (!sameChild(a, b, extraType) || !sameChild(a, b, varyType))
+    if (!sameChild(a, b, names::extra) || !sameChild(a, b, names::vary))
         return false;
 
     for (const auto& entry : a)
     {
-        if (!entry.hasProperty(idAttribute))
+        if (!entry.hasProperty(names::id))
             continue;
 
-        const auto other = b.getChildWithProperty(idAttribute, entry.getProperty(idAttribute));
+        const auto other = b.getChildWithProperty(names::id, entry.getProperty(names::id));
         if (!other.isValid())
             return false;
 
-        const auto va = static_cast<double>(entry.getProperty(valueAttribute, 0.0));
-        const auto vb = static_cast<double>(other.getProperty(valueAttribute, 0.0));
+        const auto va = static_cast<double>(entry.getProperty(names::value, 0.0));
+        const auto vb = static_cast<double>(other.getProperty(names::value, 0.0));
         if (std::abs(va - vb) > std::max(std::abs(va), 1.0) * 0.00001)
             return false;
     }

@@ -1,19 +1,10 @@
 // The state document: the parameter tree plus the preset attributes, "EXTRA" and "VARY".
 // The host stores it framed as JUCE binary XML; restoring is tolerant of anything missing.
 #include "BaseProcessor.h"
+#include "StateNames.h"
 
 namespace ambient
 {
-
-namespace
-{
-const juce::Identifier presetAttribute("preset");
-const juce::Identifier presetNameAttribute("presetName");
-const juce::Identifier randomAmountAttribute("randomAmount");
-const juce::Identifier extraType("EXTRA");
-const juce::Identifier varyType("VARY");
-const juce::Identifier idAttribute("id");
-} // namespace
 
 juce::ValueTree BaseProcessor::copyParameterState()
 {
@@ -22,8 +13,8 @@ juce::ValueTree BaseProcessor::copyParameterState()
 
 void BaseProcessor::writeExtraAndVary(juce::ValueTree& root)
 {
-    root.removeChild(root.getChildWithName(extraType), nullptr);
-    juce::ValueTree extra(extraType);
+    root.removeChild(root.getChildWithName(names::extra), nullptr);
+    juce::ValueTree extra(names::extra);
     saveExtraState(extra);
     root.appendChild(extra, nullptr);
 
@@ -33,8 +24,8 @@ void BaseProcessor::writeExtraAndVary(juce::ValueTree& root)
 void BaseProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     auto state = copyParameterState();
-    state.setProperty(presetAttribute, getCurrentProgram(), nullptr);
-    state.setProperty(presetNameAttribute, getPresetName(), nullptr);
+    state.setProperty(names::preset, getCurrentProgram(), nullptr);
+    state.setProperty(names::presetName, getPresetName(), nullptr);
     writeExtraAndVary(state);
 
     if (const auto xml = state.createXml())
@@ -69,14 +60,14 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     parameters.replaceState(restored);
     resetToDefaults(unlisted);
 
-    currentProgram = static_cast<int>(restored.getProperty(presetAttribute, 0));
-    setPresetName(restored.getProperty(presetNameAttribute, "Init").toString());
+    currentProgram = static_cast<int>(restored.getProperty(names::preset, 0));
+    setPresetName(restored.getProperty(names::presetName, "Init").toString());
 
-    if (!restored.hasProperty(randomAmountAttribute))
+    if (!restored.hasProperty(names::randomAmount))
         setRandomAmount(0.3f);
 
-    loadExtraState(restored.getChildWithName(extraType));
-    varyModulator.load(restored.getChildWithName(varyType));
+    loadExtraState(restored.getChildWithName(names::extra));
+    varyModulator.load(restored.getChildWithName(names::vary));
 
     afterStateRestored();
 }
@@ -86,7 +77,7 @@ std::vector<juce::RangedAudioParameter*> BaseProcessor::parametersMissingFrom(co
     std::vector<juce::RangedAudioParameter*> missing;
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            if (!document.getChildWithProperty(idAttribute, ranged->getParameterID()).isValid())
+            if (!document.getChildWithProperty(names::id, ranged->getParameterID()).isValid())
                 missing.push_back(ranged);
     return missing;
 }

@@ -1,5 +1,6 @@
 #include "VaryModulator.h"
 
+#include "StateNames.h"
 #include "VaryRates.h"
 
 namespace ambient
@@ -7,7 +8,6 @@ namespace ambient
 
 namespace
 {
-const juce::Identifier varyType("VARY");
 const juce::Identifier rateAttribute("tw_rate");
 
 bool isContinuous(const juce::AudioProcessorParameter* parameter)
@@ -139,9 +139,9 @@ float VaryModulator::modulate(int index, float plainValue, const float* offsets)
 
 void VaryModulator::save(juce::ValueTree& root) const
 {
-    root.removeChild(root.getChildWithName(varyType), nullptr);
+    root.removeChild(root.getChildWithName(names::vary), nullptr);
 
-    juce::ValueTree vary(varyType);
+    juce::ValueTree vary(names::vary);
     for (int i = 0; i < std::min(getNumEntries(), maxEntries); ++i)
     {
         const auto range = getRange(i);
