@@ -17,6 +17,20 @@ public:
 
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;
 
+    // Control drawing (ControlDrawing.cpp).
+    void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& colour, bool highlighted,
+                              bool down) override;
+    void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+    void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
+    void drawComboBox(juce::Graphics& g, int width, int height, bool down, int buttonX, int buttonY, int buttonW,
+                      int buttonH, juce::ComboBox& box) override;
+    void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
+    void drawLabel(juce::Graphics& g, juce::Label& label) override;
+    juce::Label* createSliderTextBox(juce::Slider& slider) override;
+    void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                          float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+    void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
+
     juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
     void changeToggleButtonWidthToFitText(juce::ToggleButton& button) override;
     juce::Font getLabelFont(juce::Label& label) override;
