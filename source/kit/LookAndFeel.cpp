@@ -111,8 +111,8 @@ juce::Font LookAndFeel::getTextButtonFont(juce::TextButton& button, int buttonHe
 
 void LookAndFeel::changeToggleButtonWidthToFitText(juce::ToggleButton& button)
 {
-    const auto font = archivoFont(juce::jmin(15.0f, static_cast<float>(button.getHeight()) * 0.75f));
-    button.setSize(juce::roundToInt(font.getStringWidthFloat(button.getButtonText())) + 36, button.getHeight());
+    const auto textWidth = archivoFont(12.5f).getStringWidthFloat(button.getButtonText());
+    button.setSize(juce::roundToInt(textWidth) + 36, button.getHeight());
 }
 
 juce::Font LookAndFeel::getLabelFont(juce::Label& label)

@@ -1,4 +1,5 @@
 #include "framework/editor/AmbientLookAndFeel.h"
+#include "kit/Fonts.h"
 #include "kit/PropertyKeys.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,16 @@ TEST_F(ControlDrawing, ZeroSizedControlsDrawNothing)
     lookAndFeel.drawToggleButton(g, toggle, false, false);
     lookAndFeel.drawComboBox(g, 0, 0, false, 0, 0, 0, 0, *std::make_unique<juce::ComboBox>());
     EXPECT_EQ(countWhere(image, { 0, 0, 8, 8 }, [](juce::Colour c) { return c.getAlpha() > 0x10; }), 0);
+}
+
+TEST_F(ControlDrawing, SwitchWidthFitsItsText)
+{
+    juce::ToggleButton toggle("Freeze");
+    toggle.setBounds(5, 6, 10, 22);
+    lookAndFeel.changeToggleButtonWidthToFitText(toggle);
+    EXPECT_EQ(toggle.getWidth(), juce::roundToInt(tw::archivoFont(12.5f).getStringWidthFloat("Freeze")) + 36);
+    EXPECT_EQ(toggle.getBounds().getTopLeft(), juce::Point<int>(5, 6));
+    EXPECT_EQ(toggle.getHeight(), 22);
 }
 
 TEST_F(ControlDrawing, SwitchesCentreWithoutTextAndStartLeftWithText)
