@@ -30,6 +30,13 @@ bool enabledWithParents(const juce::Component& c)
     return c.isEnabled(); // JUCE's isEnabled already asks the parents
 }
 
+// Keyboard focus, or a preview that asks for the focused look ("twKnobPreviewState" 3), as the
+// kit gallery does for controls that cannot hold focus off screen.
+bool showsFocus(const juce::Component& c, bool childToo)
+{
+    return c.hasKeyboardFocus(childToo) || static_cast<int>(c.getProperties().getWithDefault(keys::knobPreviewState, 0)) == 3;
+}
+
 bool isConnected(const juce::Button& b)
 {
     return b.isConnectedOnLeft() || b.isConnectedOnRight() || b.isConnectedOnTop() || b.isConnectedOnBottom();
@@ -195,7 +202,7 @@ void LookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, 
         g.strokePath(inner, juce::PathStrokeType(1.0f));
     }
 
-    if (button.hasKeyboardFocus(false))
+    if (showsFocus(button, false))
     {
         g.setColour(colour(palette::accentAmber));
         g.strokePath(buttonShape({ 0.5f, 0.5f, w1, h1 }, r, button), juce::PathStrokeType(1.2f));
@@ -287,7 +294,7 @@ void LookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button
                                knobArea.getBottom()));
     g.fillEllipse(knobArea);
 
-    if (button.hasKeyboardFocus(false))
+    if (showsFocus(button, false))
     {
         g.setColour(colour(palette::accentAmber));
         g.drawRoundedRectangle(x0 - 2.0f, y0 - 2.0f, trackWidth + 4.0f, trackHeight + 4.0f, radius + 2.0f, 1.0f);
@@ -345,7 +352,7 @@ void LookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool do
         g.strokePath(arrow, juce::PathStrokeType(1.25f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    if (box.hasKeyboardFocus(true))
+    if (showsFocus(box, true))
     {
         g.setColour(colour(palette::accentAmber));
         g.drawRoundedRectangle(0.5f, 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), r, 1.2f);
@@ -474,7 +481,7 @@ void LookAndFeel::drawLinearSlider(juce::Graphics& g, int xi, int yi, int wi, in
     g.setColour(colour(slider.isMouseOver() ? palette::hoverOutline : palette::thumbOutline));
     g.drawRoundedRectangle(thumb.reduced(0.5f), 3.0f, 1.0f);
 
-    if (slider.hasKeyboardFocus(false))
+    if (showsFocus(slider, false))
     {
         g.setColour(colour(palette::accentAmber));
         g.drawRoundedRectangle(thumb.expanded(1.5f), 3.5f, 1.0f);

@@ -134,6 +134,17 @@ TEST_F(ControlDrawing, ZeroSizedControlsDrawNothing)
     EXPECT_EQ(countWhere(image, { 0, 0, 8, 8 }, [](juce::Colour c) { return c.getAlpha() > 0x10; }), 0);
 }
 
+TEST_F(ControlDrawing, FocusedControlsGetAnAmberRing)
+{
+    juce::TextButton plain("Go"), focused("Go");
+    focused.getProperties().set(tw::keys::knobPreviewState, 3); // the preview of the focused look
+    const auto plainImage = render(plain, 80, 24);
+    const auto focusedImage = render(focused, 80, 24);
+    const auto amber = [](juce::Colour c) { return c.getRed() > 150 && c.getRed() > c.getBlue() + 60; };
+    EXPECT_EQ(countWhere(plainImage, { 0, 0, 80, 3 }, amber), 0);
+    EXPECT_GT(countWhere(focusedImage, { 0, 0, 80, 3 }, amber), 20);
+}
+
 TEST_F(ControlDrawing, SwitchWidthFitsItsText)
 {
     juce::ToggleButton toggle("Freeze");

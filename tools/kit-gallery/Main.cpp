@@ -38,9 +38,11 @@ public:
     ~Gallery() { root.setLookAndFeel(nullptr); }
 
     void button(juce::Graphics& g, int x, int y, const juce::String& text, bool dark, bool toggled, bool hover, bool down,
-                bool enabled = true, int connected = 0)
+                bool enabled = true, int connected = 0, bool focused = false)
     {
         juce::TextButton b(text);
+        if (focused)
+            b.getProperties().set(tw::keys::knobPreviewState, 3);
         (dark ? darkBand : light).addAndMakeVisible(b);
         b.setBounds(x, y, 92, 26);
         b.setToggleState(toggled, juce::dontSendNotification);
@@ -52,9 +54,12 @@ public:
         });
     }
 
-    void toggle(juce::Graphics& g, int x, int y, const juce::String& text, bool on, bool hover, bool enabled = true)
+    void toggle(juce::Graphics& g, int x, int y, const juce::String& text, bool on, bool hover, bool enabled = true,
+                bool focused = false)
     {
         juce::ToggleButton t(text);
+        if (focused)
+            t.getProperties().set(tw::keys::knobPreviewState, 3);
         light.addAndMakeVisible(t);
         t.setBounds(x, y, 110, 22);
         t.setToggleState(on, juce::dontSendNotification);
@@ -62,9 +67,11 @@ public:
         paintAt(g, x, y, [&](juce::Graphics& gg) { lookAndFeel.drawToggleButton(gg, t, hover, false); });
     }
 
-    void combo(juce::Graphics& g, int x, int y, int width, bool dark, bool down)
+    void combo(juce::Graphics& g, int x, int y, int width, bool dark, bool down, bool focused = false)
     {
         juce::ComboBox box;
+        if (focused)
+            box.getProperties().set(tw::keys::knobPreviewState, 3);
         (dark ? darkBand : light).addAndMakeVisible(box);
         box.addItemList({ "+12", "+7", "+19" }, 1);
         box.setSelectedId(2, juce::dontSendNotification);
@@ -147,6 +154,7 @@ void drawGallery(juce::Graphics& g, ambient::LookAndFeel& lookAndFeel)
     gallery.button(g, 312, 106, "FREEZE", false, true, false, false);
     gallery.button(g, 412, 106, "Freeze", false, true, false, false, false);
     gallery.button(g, 512, 106, "Pre-delay", false, false, false, false, false);
+    gallery.button(g, 612, 106, "Focused", false, false, false, false, true, 0, true);
 
     caption(g, 12, 142, "Segmented choices (connected)");
     using E = juce::Button::ConnectedEdgeFlags;
@@ -160,9 +168,11 @@ void drawGallery(juce::Graphics& g, ambient::LookAndFeel& lookAndFeel)
     gallery.toggle(g, 540, 162, "Freeze", true, false);
     gallery.toggle(g, 650, 162, "Freeze", true, false, false);
 
-    caption(g, 12, 198, "Combo boxes: off dark, on dark, narrow");
+    caption(g, 12, 198, "Combo boxes: off dark, narrow; focused combo and switch");
     gallery.combo(g, 12, 216, 140, false, false);
     gallery.combo(g, 170, 216, 50, false, false);
+    gallery.combo(g, 12, 250, 140, false, false, true);
+    gallery.toggle(g, 170, 252, "Focused", true, false, true, true);
     gallery.combo(g, 12, 46, 140, true, false);
 
     caption(g, 320, 198, "Linear sliders: plain, bipolar, bar");
