@@ -10,7 +10,7 @@ void ToneFilter::setCutoff(float frequency, float minimum, float maximum, float 
 {
     constexpr float pi = 3.14159265358979f;
     const auto cutoff = std::min(std::clamp(frequency, minimum, maximum), 0.48f * sampleRate);
-    g = std::tan(pi * cutoff / sampleRate);
+    const auto g = std::tan(pi * cutoff / sampleRate);
     const auto damping = 1.6666666f;
     const auto first = 1.0f / (1.0f + g * (g + damping));
     k = Float4::broadcast(damping);

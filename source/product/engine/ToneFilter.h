@@ -27,8 +27,6 @@ public:
         return x - k * q1 - q2;
     }
 
-    float getG() const { return g; }
-
 private:
     void tick(Float4 x)
     {
@@ -39,7 +37,6 @@ private:
         ic2 = two * q2 - ic2;
     }
 
-    float g = 0.0f;
     Float4 k = Float4::broadcast(1.6666666f), a1 = Float4::broadcast(1.0f), a2 {}, a3 {};
     Float4 ic1 {}, ic2 {}, q1 {}, q2 {};
     Float4 two = Float4::broadcast(2.0f);
