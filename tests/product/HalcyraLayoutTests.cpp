@@ -1,0 +1,131 @@
+// The reverb editor's panel, solved: every rectangle of the five sections, checked as a table.
+#include "kit/layout/LayoutSolver.h"
+#include "product/HalcyraLayout.h"
+#include "support/JucePrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using tw::layout::LayoutCell;
+using tw::layout::Result;
+
+const Result& solvedPanel()
+{
+    static const auto result = tw::layout::solveLayout(halcyra::makeLayoutDescription());
+    return result;
+}
+
+struct ExpectedRect
+{
+    const char* name;
+    float x, y, w, h;
+};
+
+void expectRect(const ExpectedRect& expected, float x, float y, float w, float h)
+{
+    SCOPED_TRACE(expected.name);
+    constexpr float tolerance = 0.005f; // the table gives two decimals
+    EXPECT_NEAR(x, expected.x, tolerance);
+    EXPECT_NEAR(y, expected.y, tolerance);
+    EXPECT_NEAR(w, expected.w, tolerance);
+    EXPECT_NEAR(h, expected.h, tolerance);
+}
+
+TEST(HalcyraLayout, SolvesToTheDesignSizeWithoutWarnings)
+{
+    const auto& result = solvedPanel();
+    EXPECT_EQ(result.width, 872);
+    EXPECT_EQ(result.height, 336);
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.joinIntoString("\n");
+    EXPECT_TRUE(result.pages.empty());
+    EXPECT_TRUE(result.labels.empty());
+}
+
+TEST(HalcyraLayout, SectionPanelsShareTheSpareWidthAndHeight)
+{
+    const ExpectedRect expected[] = {
+        { "Decay", 12, 48, 362, 250 },  { "Space", 382, 48, 277, 128 },  { "Tone", 382, 184, 277, 114 },
+        { "Motion", 667, 48, 193, 128 }, { "Output", 667, 184, 193, 114 },
+    };
+    const auto& sections = solvedPanel().sections;
+    ASSERT_EQ(sections.size(), std::size(expected));
+    for (size_t i = 0; i < sections.size(); ++i)
+    {
+        EXPECT_EQ(sections[i].title, expected[i].name);
+        expectRect(expected[i], sections[i].x, sections[i].y, sections[i].w, sections[i].h);
+    }
+    EXPECT_FLOAT_EQ(sections[0].naturalHeight, 228.0f);
+    EXPECT_FLOAT_EQ(sections[1].naturalHeight, 126.0f);
+    EXPECT_FLOAT_EQ(sections[2].naturalHeight, 112.0f);
+}
+
+TEST(HalcyraLayout, EveryCellLandsWhereTheKnobMetricsExpectIt)
+{
+    const ExpectedRect expected[] = {
+        { "tail", 24, 72, 338, 48 },
+        { "decay", 25, 125.5f, 112, 104 },
+        { "blur", 137, 125.5f, 112, 104 },
+        { "shimmer", 249, 125.5f, 112, 104 },
+        { "interval", 28, 248.5f, 217.33f, 24 },
+        { "freeze", 253.33f, 248.5f, 104.67f, 24 },
+        { "size", 394.5f, 73, 84, 90 },
+        { "predelay", 478.5f, 73, 84, 90 },
+        { "diffusion", 562.5f, 73, 84, 90 },
+        { "damping", 424.5f, 209, 64, 76 },
+        { "lowcut", 488.5f, 209, 64, 76 },
+        { "highcut", 552.5f, 209, 64, 76 },
+        { "flutter", 679.5f, 73, 84, 90 },
+        { "mod", 763.5f, 73, 84, 90 },
+        { "mix", 699.5f, 209, 64, 76 },
+        { "output", 763.5f, 209, 64, 76 },
+        { "decay-section$dice", 344, 51, 18, 18 },
+        { "space$dice", 629, 51, 18, 18 },
+        { "tone$dice", 629, 187, 18, 18 },
+        { "motion$dice", 830, 51, 18, 18 },
+        { "output-section$dice", 830, 187, 18, 18 },
+    };
+    const auto& result = solvedPanel();
+    EXPECT_EQ(result.cells.size(), std::size(expected));
+    for (const auto& rect : expected)
+    {
+        const auto* cell = result.findCell(rect.name);
+        ASSERT_NE(cell, nullptr) << rect.name;
+        expectRect(rect, cell->x, cell->y, cell->w, cell->h);
+        EXPECT_EQ(cell->page, -1);
+    }
+}
+
+TEST(HalcyraLayout, CellsCarryTheirRowKindAndControl)
+{
+    struct Kinds
+    {
+        const char* name;
+        int rowKind, control;
+    };
+    const Kinds expected[] = {
+        { "tail", 3, 4 },  { "decay", 0, 0 },    { "interval", 3, 5 }, { "freeze", 3, 2 },
+        { "size", 1, 0 },  { "damping", 2, 0 }, { "mod", 1, 0 },      { "space$dice", 3, 3 },
+    };
+    for (const auto& kinds : expected)
+    {
+        const auto* cell = solvedPanel().findCell(kinds.name);
+        ASSERT_NE(cell, nullptr) << kinds.name;
+        EXPECT_EQ(cell->rowKind, kinds.rowKind) << kinds.name;
+        EXPECT_EQ(cell->control, kinds.control) << kinds.name;
+    }
+}
+
+TEST(HalcyraLayout, SectionsListTheirCellsAndDiceSeparately)
+{
+    const auto& decay = solvedPanel().sections.front();
+    EXPECT_EQ(decay.id, "decay-section");
+    EXPECT_EQ(decay.cellNames, juce::StringArray({ "tail", "decay", "blur", "shimmer", "interval", "freeze" }));
+    EXPECT_EQ(decay.diceCell, "decay-section$dice");
+
+    const auto& output = solvedPanel().sections.back();
+    EXPECT_EQ(output.cellNames, juce::StringArray({ "mix", "output" }));
+    EXPECT_EQ(output.diceCell, "output-section$dice");
+}
+
+} // namespace
