@@ -1,7 +1,9 @@
 // The reverb editor's panel, solved: every rectangle of the five sections, checked as a table.
+#include "kit/Palette.h"
 #include "kit/layout/LayoutSolver.h"
 #include "product/HalcyraLayout.h"
 #include "support/JucePrinters.h"
+#include "support/LayoutPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,49 @@ TEST(HalcyraLayout, SectionsListTheirCellsAndDiceSeparately)
     const auto& output = solvedPanel().sections.back();
     EXPECT_EQ(output.cellNames, juce::StringArray({ "mix", "output" }));
     EXPECT_EQ(output.diceCell, "output-section$dice");
+}
+
+// Draws the panels at scale 1 and 2 into build/*/tests/halcyra-layout.png, so anyone can look.
+TEST(HalcyraLayout, PaintsFiveTitledPanels)
+{
+    const auto& result = solvedPanel();
+    const auto one = test::paintLayout(result, 1.0f), two = test::paintLayout(result, 2.0f);
+    const auto window = juce::Colour(tw::palette::window);
+
+    for (const auto& [image, scale] : { std::pair{ &one, 1.0f }, std::pair{ &two, 2.0f } })
+    {
+        SCOPED_TRACE(scale);
+        const auto at = [&, &img = *image](float x, float y)
+        { return img.getPixelAt(juce::roundToInt(x * scale), juce::roundToInt(y * scale)); };
+        for (const auto& section : result.sections)
+        {
+            SCOPED_TRACE(section.title);
+            EXPECT_GT(at(section.x + section.w / 2, section.y + section.h / 2).getBrightness(),
+                      window.getBrightness() + 0.02f);
+
+            int titleInk = 0;
+            for (float x = section.x + 12; x < section.x + 80; x += 0.5f)
+                for (float y = section.y + 6; y < section.y + 18; y += 0.5f)
+                    titleInk += at(x, y).getBrightness() > 0.45f ? 1 : 0;
+            EXPECT_GT(titleInk, 10);
+        }
+        // Gaps between the panels show the window, darkened at most by the panels' shadows.
+        for (const auto& gap : { juce::Point{ 378.0f, 150.0f }, { 520.0f, 180.0f }, { 663.0f, 100.0f } })
+            EXPECT_LE(at(gap.x, gap.y).getBrightness(), window.getBrightness()) << gap.toString();
+        EXPECT_EQ(at(600, 320), window); // below the panels, where the help bar goes
+    }
+
+    // Top: the panels, and beside them the same with every cell outlined; below: scale 2.
+    auto outlined = one.createCopy();
+    test::outlineCells(outlined, result, 1.0f);
+    juce::Image sheet(juce::Image::ARGB, two.getWidth(), one.getHeight() + two.getHeight(), true);
+    {
+        juce::Graphics g(sheet);
+        g.drawImageAt(one, 0, 0);
+        g.drawImageAt(outlined, one.getWidth(), 0);
+        g.drawImageAt(two, 0, one.getHeight());
+    }
+    EXPECT_TRUE(test::writeTestPicture(sheet, "halcyra-layout.png"));
 }
 
 } // namespace
