@@ -31,21 +31,13 @@ FloatRect scaled(FloatRect r, float s)
     return { r.getX() * s, r.getY() * s, r.getWidth() * s, r.getHeight() * s };
 }
 
+// The title keeps clear of the dice button at the right of the title line.
 void paintSectionTitle(juce::Graphics& g, const LayoutSection& section, float s)
 {
     const auto inner = std::max(section.w - 2.0f * sectionInset, 0.0f);
     const auto available = std::max(section.diceCell.isNotEmpty() ? inner - diceReserve : inner, 0.0f) * s;
-    const auto text = section.title.toUpperCase();
-
-    auto font = capsLabelFont(11.5f * s);
-    const auto textWidth = font.getStringWidthFloat(text);
-    if (available > 0.0f && textWidth > available)
-        font = capsLabelFont(std::max(available * 11.5f * s / textWidth, 9.0f * s));
-
-    g.setColour(juce::Colour(palette::levelOneTitle));
-    g.setFont(font);
-    g.drawText(text, FloatRect((section.x + sectionInset) * s, section.y * s, available, 24.0f * s),
-               juce::Justification::centredLeft, false);
+    drawSectionTitle(g, FloatRect((section.x + sectionInset) * s, section.y * s, available, 24.0f * s), section.title, s,
+                     juce::Justification::centredLeft, 1);
 }
 
 bool centreInside(const FloatRect& area, const LayoutCell& cell)
