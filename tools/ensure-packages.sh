@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing need, when any is missing. Idempotent.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config juce-modules-source libgtest-dev libbenchmark-dev xvfb xauth)
+packages=(cmake g++ make pkg-config juce-modules-source libgtest-dev libbenchmark-dev libx11-dev xvfb xauth)
 
 missing=()
 for package in "${packages[@]}"; do

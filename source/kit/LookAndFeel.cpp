@@ -1,7 +1,9 @@
 #include "LookAndFeel.h"
 
 #include "Fonts.h"
+#include "KnobState.h"
 #include "Palette.h"
+#include "PropertyKeys.h"
 
 namespace tw
 {
@@ -128,6 +130,23 @@ juce::Font LookAndFeel::getComboBoxFont(juce::ComboBox& box)
 juce::Font LookAndFeel::getPopupMenuFont()
 {
     return archivoFont(13.5f);
+}
+
+void LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                   float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const auto role = static_cast<int>(slider.getProperties().getWithDefault(keys::knobRole, -1));
+    auto area = juce::Rectangle<int>(x, y, width, height).toFloat();
+    auto paintedRole = role;
+    if (role < 0 || role > 2)
+    {
+        const auto size = std::min(width, height);
+        if (size < 8)
+            return;
+        area = area.withSizeKeepingCentre(static_cast<float>(size), static_cast<float>(size));
+        paintedRole = 0;
+    }
+    paintKnob(g, area, makeKnobState(slider, sliderPos, rotaryStartAngle, rotaryEndAngle), paintedRole);
 }
 
 juce::Font LookAndFeel::getAlertWindowTitleFont()

@@ -31,6 +31,11 @@ public:
                           float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
     void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
 
+    // The knob (KnobPainting.cpp): a slider with a "twKnobRole" of 0..2 fills its bounds with a
+    // knob of that size class; any other slider gets a large knob in its centred square.
+    void drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle,
+                          float rotaryEndAngle, juce::Slider& slider) override;
+
     juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
     void changeToggleButtonWidthToFitText(juce::ToggleButton& button) override;
     juce::Font getLabelFont(juce::Label& label) override;

@@ -1,6 +1,7 @@
 // kit-gallery: draws every control of the widget kit in its states (normal, hover, pressed,
-// toggled, disabled, focused, on dark), the panel card, chips, section titles and a help bar,
-// at scale 1 and 2, into one PNG. Usage: kit-gallery OUTPUT.png
+// toggled, disabled, focused, on dark), the panel card, chips, section titles, a help bar, knobs,
+// icons and choices, at scale 1 and 2, into one PNG. Usage: kit-gallery OUTPUT.png
+#include "ControlsGallery.h"
 #include "framework/editor/AmbientLookAndFeel.h"
 #include "kit/ComponentHints.h"
 #include "kit/Fonts.h"
@@ -17,7 +18,7 @@
 namespace
 {
 
-constexpr int galleryWidth = 760, galleryHeight = 470;
+constexpr int galleryWidth = 760, galleryHeight = gallery::controlsTop + gallery::controlsHeight;
 
 // Paints one control at (x, y) through the look and feel, in the given state.
 class Gallery
@@ -198,6 +199,8 @@ void drawGallery(juce::Graphics& g, ambient::LookAndFeel& lookAndFeel)
     g.drawText("SHIMMER CLOUD REVERB", 340, 354, 300, 20, juce::Justification::centredLeft, false);
     g.setFont(tw::monoFont(12.5f, false));
     g.drawText("8.00 s  40.0 %  12.00 kHz", 340, 376, 300, 16, juce::Justification::centredLeft, false);
+
+    gallery::drawControls(g, lookAndFeel);
 }
 
 } // namespace

@@ -1,0 +1,225 @@
+#include "Knob.h"
+
+#include "framework/processor/BaseProcessor.h"
+#include "kit/Fonts.h"
+#include "kit/HelpTexts.h"
+#include "kit/KnobCaption.h"
+#include "kit/Palette.h"
+#include "kit/layout/LayoutNumbers.h"
+
+namespace ambient
+{
+
+namespace
+{
+constexpr juce::uint32 captionColour = 0xFFD0BFA6;
+constexpr juce::uint32 captionHoverColour = 0xFFF3E7D8;
+
+int roundEven(float value)
+{
+    return tw::layout::detail::toIntSaturated(tw::layout::detail::roundHalfEven(value));
+}
+} // namespace
+
+KnobMetrics knobMetrics(int role)
+{
+    switch (role)
+    {
+        case 1: return { 46.0f, 84.0f, 90.0f, 4.0f, 53.0f, 14.0f, 70.0f, 17.0f };
+        case 2: return { 34.0f, 64.0f, 76.0f, 3.0f, 40.0f, 14.0f, 58.0f, 16.0f };
+        default: return { 60.0f, 112.0f, 104.0f, 4.0f, 67.0f, 14.0f, 84.0f, 17.0f };
+    }
+}
+
+Knob::Knob(BaseProcessor& processor, const juce::String& paramID, const juce::String& labelText)
+{
+    auto* parameter = processor.getParameterState().getParameter(paramID);
+    name = labelText.isNotEmpty() ? labelText : (parameter != nullptr ? parameter->getName(32) : juce::String());
+
+    label.setText(name, juce::dontSendNotification);
+    label.setJustificationType(juce::Justification::centred);
+    label.setColour(juce::Label::textColourId, juce::Colour(captionColour));
+    label.setInterceptsMouseClicks(false, false);
+
+    slider.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
+    slider.setName(name);
+
+    if (parameter == nullptr)
+    {
+        setEnabled(false);
+        addAndMakeVisible(label);
+        addAndMakeVisible(slider);
+        return;
+    }
+
+    attachment = std::make_unique<juce::SliderParameterAttachment>(*parameter, slider, processor.getParameterState().undoManager);
+    slider.setDoubleClickReturnValue(true, parameter->convertFrom0to1(parameter->getDefaultValue()));
+
+    slider.addListener(this);
+    slider.addMouseListener(this, false);
+
+    const auto slot = processor.getVaryModulator().indexOf(paramID);
+    if (slot >= 0)
+        connectVary(processor, slot);
+
+    const auto help = tw::lookupHelpText(processor.getProductKey(), paramID);
+    tw::setHelp(*this, name, slot >= 0 ? help + " (Alt+drag: random range)" : help);
+
+    addAndMakeVisible(label);
+    addAndMakeVisible(slider);
+}
+
+Knob::~Knob()
+{
+    stopTimer();
+    slider.removeMouseListener(this);
+    slider.removeListener(this);
+}
+
+void Knob::connectVary(BaseProcessor& processor, int slot)
+{
+    auto& vary = processor.getVaryModulator();
+    juce::WeakReference<BaseProcessor> owner(&processor);
+
+    slider.getRange = [&vary, slot] { return vary.getRange(slot); };
+    slider.setRange = [&vary, slot](float range) { vary.setRange(slot, range); };
+    slider.onRangeEditStart = [owner] {
+        if (auto* p = owner.get())
+            p->pushUndoSnapshot();
+    };
+    slider.onRangeEditEnd = [this, owner] {
+        if (auto* p = owner.get())
+        {
+            p->pushUndoSnapshot();
+            p->sendChangeMessage();
+        }
+        updateCaption();
+    };
+    slider.getLiveOffset = [&vary, slot] { return vary.getLiveOffset(slot); };
+    startTimer(syncIntervalMs);
+}
+
+void Knob::setCellMetrics(const KnobMetrics& metrics, float referenceWidth)
+{
+    cell = metrics;
+    cell.referenceWidth = referenceWidth;
+    cellMode = true;
+}
+
+bool Knob::showsRangeText()
+{
+    if (slider.isRangeDragging())
+        return true;
+    return slider.isMouseOver(true) && slider.canVary() && slider.getRange() > 0.0f
+           && juce::ModifierKeys::getCurrentModifiers().isAltDown();
+}
+
+juce::String Knob::valueText()
+{
+    return slider.getTextFromValue(slider.getValue());
+}
+
+juce::String Knob::captionText()
+{
+    if (showsRangeText())
+        return slider.rangeText();
+    return slider.isMouseOver(true) ? valueText() : name;
+}
+
+void Knob::updateCaption()
+{
+    label.setText(captionText(), juce::dontSendNotification);
+    label.setColour(juce::Label::textColourId, juce::Colour(slider.isMouseOver(true) ? captionHoverColour : captionColour));
+    if (cellMode)
+        repaint();
+}
+
+void Knob::resized()
+{
+    const auto w = getWidth(), h = getHeight();
+    if (cellMode)
+    {
+        const auto s = cell.referenceWidth > 0.0f ? static_cast<float>(w) / cell.referenceWidth : 0.0f;
+        const auto knob = roundEven(s * cell.knobSize);
+        slider.setBounds(roundEven((static_cast<float>(w) - s * cell.knobSize) / 2.0f), roundEven(s * cell.knobTop), knob, knob);
+        label.setBounds(0, roundEven(s * cell.captionTop), w, roundEven(s * cell.captionHeight));
+        return;
+    }
+
+    const auto hh = h / 7 < 13 ? 12 : h / 7;
+    const auto labelHeight = std::min(h, hh);
+    label.setFont(tw::archivoFont(0.86f * static_cast<float>(hh)));
+    label.setBounds(0, h - labelHeight, w, labelHeight);
+
+    const auto rest = h - labelHeight;
+    const auto dial = std::max(0, std::min(static_cast<int>(4.4f * static_cast<float>(hh)), std::min(rest, w)));
+    slider.setBounds((w - dial) / 2, std::max(0, rest - hh / 5 - dial), dial, dial);
+}
+
+void Knob::paint(juce::Graphics& g)
+{
+    if (!cellMode)
+        return;
+
+    const auto w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
+    const auto s = cell.referenceWidth > 0.0f ? w / cell.referenceWidth : 0.0f;
+    if (!(s > 0.0f) || !std::isfinite(s))
+        return;
+
+    const juce::Rectangle<float> captionRow(0.0f, s * cell.captionTop, w, s * cell.captionHeight);
+    if (cell.valueHeight <= 0.0f || (cell.valueTop + cell.valueHeight) * s - 0.5f > h)
+    {
+        tw::drawKnobCaption(g, captionRow, s, slider, label.getText());
+        return;
+    }
+
+    const auto font = tw::archivoFont(std::max(12.0f * s, 10.3f));
+    const auto boxHeight = std::max(1.2f * font.getHeight(), s * cell.captionHeight);
+    g.setFont(font);
+    g.setColour(juce::Colour(isEnabled() ? captionColour : tw::palette::dim));
+    g.drawText(name, captionRow.withSizeKeepingCentre(w, boxHeight), juce::Justification::centred, false);
+
+    const auto pillText = showsRangeText() ? slider.rangeText() : valueText();
+    tw::drawValuePill(g, { 0.0f, s * cell.valueTop, w, s * cell.valueHeight }, s, slider, pillText);
+}
+
+void Knob::mouseEnter(const juce::MouseEvent&)
+{
+    updateCaption();
+}
+
+void Knob::mouseExit(const juce::MouseEvent&)
+{
+    updateCaption();
+}
+
+void Knob::mouseUp(const juce::MouseEvent&)
+{
+    updateCaption();
+}
+
+void Knob::sliderValueChanged(juce::Slider*)
+{
+    updateCaption();
+}
+
+void Knob::sliderDragStarted(juce::Slider*)
+{
+    if (cellMode)
+        updateCaption();
+}
+
+void Knob::sliderDragEnded(juce::Slider*)
+{
+    updateCaption();
+}
+
+void Knob::timerCallback()
+{
+    slider.timerCallback();
+    if (slider.isRangeDragging())
+        updateCaption();
+}
+
+} // namespace ambient

@@ -1,0 +1,76 @@
+// The control for one continuous parameter: a VarySlider bound to the parameter, its caption
+// (the name; the value, or the Vary range with Alt, while the mouse is over it) and the help the
+// help bar reads. Free arrangement: the knob lays out its own label under the dial. Cell
+// arrangement: the product editor gives it the metrics of its layout cell and the knob paints
+// its caption and value pill itself. A knob whose parameter can vary follows Vary changes made
+// elsewhere (undo, presets, the running drift) every 66 ms.
+#pragma once
+
+#include "kit/VarySlider.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace ambient
+{
+
+class BaseProcessor;
+
+// Sizes in design units of a knob's cell, by knob role.
+struct KnobMetrics
+{
+    float knobSize, referenceWidth, cellHeight, knobTop, captionTop, captionHeight, valueTop, valueHeight;
+};
+
+// Role 0 large, 1 medium, 2 small; any other role gives the large metrics.
+KnobMetrics knobMetrics(int role);
+
+class Knob : public juce::Component, public juce::Slider::Listener, public juce::Timer
+{
+public:
+    static constexpr int syncIntervalMs = 66;
+
+    // An ID the processor does not know gives a disabled, empty knob (a programming error that
+    // must not take the editor down).
+    Knob(BaseProcessor& processor, const juce::String& paramID, const juce::String& label);
+    ~Knob() override;
+
+    // Switches to the cell arrangement: the caller then hides the label, sets "twKnobRole" on
+    // the slider and lays the knob out again.
+    void setCellMetrics(const KnobMetrics& metrics, float referenceWidth);
+    bool isCellMode() const { return cellMode; }
+
+    tw::VarySlider& getSlider() { return slider; }
+    juce::Label& getLabel() { return label; }
+    const juce::String& getCaptionName() const { return name; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+
+    void sliderValueChanged(juce::Slider* changed) override;
+    void sliderDragStarted(juce::Slider* changed) override;
+    void sliderDragEnded(juce::Slider* changed) override;
+    void timerCallback() override;
+
+    // The caption for the current mouse and modifier state (also what the label shows).
+    juce::String captionText();
+
+private:
+    void connectVary(BaseProcessor& processor, int slot);
+    void updateCaption();
+    bool showsRangeText();
+    juce::String valueText();
+
+    tw::VarySlider slider;
+    juce::Label label;
+    KnobMetrics cell = knobMetrics(0);
+    bool cellMode = false;
+    juce::String name;
+    std::unique_ptr<juce::SliderParameterAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Knob)
+};
+
+} // namespace ambient

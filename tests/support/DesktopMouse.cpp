@@ -1,0 +1,110 @@
+#include "DesktopMouse.h"
+
+#include <X11/Xlib.h>
+
+namespace test
+{
+
+namespace
+{
+// A test process is not an application: an X error (a window manager absent under Xvfb) would
+// otherwise end it.
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+DesktopMouse::DesktopMouse(juce::Component& w)
+    : window(w)
+{
+    XSetErrorHandler(ignoreXErrors);
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+
+    window.setTopLeftPosition(100, 100);
+    window.setVisible(true);
+    window.addToDesktop(0);
+    XSetErrorHandler(ignoreXErrors); // JUCE installs its own on first use of the display
+    peer = window.getPeer();
+    time = juce::Time::currentTimeMillis();
+}
+
+DesktopMouse::~DesktopMouse()
+{
+    if (peer != nullptr)
+        leave();
+    holdModifiers({});
+    window.removeFromDesktop();
+}
+
+void DesktopMouse::holdModifiers(juce::ModifierKeys mods)
+{
+    juce::ModifierKeys::currentModifiers = mods;
+}
+
+void DesktopMouse::send(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    if (peer == nullptr)
+        return;
+    time += 20;
+    const auto inWindow = window.getLocalPoint(&target, position);
+    // JUCE asks the system where the pointer is (Component::isMouseOver): move the real one too.
+    juce::Desktop::setMousePosition(window.localPointToGlobal(inWindow).roundToInt());
+    holdModifiers(mods);
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, inWindow, mods,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+}
+
+void DesktopMouse::move(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    send(target, position, mods.withoutMouseButtons());
+}
+
+void DesktopMouse::press(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    time += 1000; // a new click, never the second of a double-click
+    pressAgain(target, position, mods);
+}
+
+void DesktopMouse::pressAgain(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    move(target, position, mods);
+    send(target, position, mods.withFlags(juce::ModifierKeys::leftButtonModifier));
+}
+
+void DesktopMouse::drag(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    send(target, position, mods.withFlags(juce::ModifierKeys::leftButtonModifier));
+}
+
+void DesktopMouse::release(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    send(target, position, mods.withoutMouseButtons());
+}
+
+void DesktopMouse::click(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    press(target, position, mods);
+    release(target, position, mods);
+}
+
+void DesktopMouse::doubleClick(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    press(target, position, mods);
+    release(target, position, mods);
+    pressAgain(target, position, mods);
+    release(target, position, mods);
+}
+
+void DesktopMouse::leave()
+{
+    if (peer == nullptr)
+        return;
+    time += 20;
+    juce::Desktop::setMousePosition({ 0, 0 }); // the window sits at (100, 100)
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, { -5000.0f, -5000.0f }, {},
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+}
+
+} // namespace test

@@ -1,0 +1,41 @@
+// Real mouse events for component tests: the component is put on the (virtual X) desktop and
+// events enter through its window peer, the road a user's mouse takes, so JUCE's own mouse
+// machinery decides what is under the mouse, what is a drag and what is a double-click.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace test
+{
+
+class DesktopMouse
+{
+public:
+    // Adds `window` to the desktop at (100, 100), keeping its size; removes it on destruction.
+    explicit DesktopMouse(juce::Component& window);
+    ~DesktopMouse();
+
+    bool isReady() const { return peer != nullptr; }
+
+    // Positions are in the coordinates of `target`, which lies inside the window.
+    void move(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = {});
+    void press(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = {});
+    void drag(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = {});
+    void release(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = {});
+    void click(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = {});
+    void doubleClick(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = {});
+    void leave(); // moves the mouse far outside the window
+
+    // Holds modifier keys as the keyboard would, for code that asks for the current modifiers.
+    static void holdModifiers(juce::ModifierKeys mods);
+
+private:
+    void pressAgain(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods);
+    void send(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods);
+
+    juce::Component& window;
+    juce::ComponentPeer* peer = nullptr;
+    juce::int64 time = 0;
+};
+
+} // namespace test
