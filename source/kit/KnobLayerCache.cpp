@@ -72,35 +72,36 @@ void KnobLayerCache::draw(juce::Graphics& g, juce::Point<float> centre, float u,
     g.drawImage(image, juce::Rectangle<float>(logicalSide, logicalSide).withCentre(centre));
 }
 
-void KnobLayerCache::drawGlow(juce::Graphics& g, juce::Point<float> centre, float u, float startAngle, float endAngle, float from,
-                              float to, juce::Colour colour, float alpha)
+void KnobLayerCache::drawRing(juce::Graphics& g, juce::Point<float> centre, float u, float startAngle, float endAngle,
+                              const Ring& ring, float from, float to, const RingPainter& paint)
 {
-    const auto radius = 25.2f * u, halfWidth = glowHalfWidth(u);
-    if (std::abs(to - from) < 0.001f || !(halfWidth > 0.0f))
+    const auto outer = ring.radius + ring.bandWidth / 2.0f;
+    if (std::abs(to - from) < 0.001f || !(ring.bandWidth > 0.0f) || !(outer > 0.0f))
         return;
 
     const auto pixelScale = juce::jlimit(0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto reach = radius + halfWidth + 1.0f;
-    const auto side = juce::jlimit(1, 4096, static_cast<int>(std::ceil(2.0f * reach * pixelScale)));
-    const Key key { 4, quantise(u), quantise(pixelScale), quantise(startAngle), quantise(endAngle), colour.getARGB(), quantise(alpha) };
-    const auto& ring = find(key, [&] {
-        juce::Image image(juce::Image::ARGB, side, side, true);
-        juce::Graphics ig(image);
+    const auto side = juce::jlimit(1, 4096, static_cast<int>(std::ceil(2.0f * (outer + 1.0f) * pixelScale)));
+    const Key key { 4 + ring.kind, quantise(u), quantise(pixelScale), quantise(startAngle), quantise(endAngle), ring.tint,
+                    quantise(ring.radius) };
+    const auto& image = find(key, [&] {
+        juce::Image rendered(juce::Image::ARGB, side, side, true);
+        juce::Graphics ig(rendered);
         ig.addTransform(juce::AffineTransform::scale(pixelScale));
         const auto middle = static_cast<float>(side) / (2.0f * pixelScale);
-        paintKnobGlow(ig, { middle, middle }, u, startAngle, endAngle, colour, alpha);
-        return image;
+        paint(ig, { middle, middle });
+        return rendered;
     });
 
-    const juce::Graphics::ScopedSaveState saved(g);
+    // The band is filled with the ring image as its texture: no clip region to intersect.
     juce::Path band;
-    const auto outer = radius + halfWidth, inner = std::max(radius - halfWidth, 0.0f);
+    const auto inner = std::max(ring.radius - ring.bandWidth / 2.0f, 0.0f);
     band.addPieSegment(centre.x - outer, centre.y - outer, 2.0f * outer, 2.0f * outer, std::min(from, to), std::max(from, to),
                        inner / outer);
-    g.reduceClipRegion(band);
-    g.setOpacity(1.0f);
     const auto logicalSide = static_cast<float>(side) / pixelScale;
-    g.drawImage(ring, juce::Rectangle<float>(logicalSide, logicalSide).withCentre(centre));
+    const juce::Graphics::ScopedSaveState saved(g);
+    g.setFillType(juce::FillType(image, juce::AffineTransform::scale(1.0f / pixelScale)
+                                            .translated(centre.x - logicalSide / 2.0f, centre.y - logicalSide / 2.0f)));
+    g.fillPath(band);
 }
 
 int KnobLayerCache::getNumImages()

@@ -122,6 +122,19 @@ void paintWellAndTrack(const Dial& d, float from, float to)
     d.strokeArc(24.48f * u, from, to, 0.96f * u, withAlpha(palette::black, 0.16f));
 }
 
+// The glow under the value arc: five concentric arcs of growing width in the arc's colour.
+void paintGlow(const Dial& d, float from, float to, juce::Colour colour, float alpha)
+{
+    for (int i = 0; i < 5; ++i)
+        d.strokeArc(25.2f * d.u, from, to, 2.4f * d.u * (1.2f + 0.25f * static_cast<float>(i)), colour.withAlpha(alpha));
+}
+
+// Half the width of the widest glow arc.
+float glowHalfWidth(float unit)
+{
+    return 1.2f * unit * (1.2f + 0.25f * 4.0f);
+}
+
 void paintValueArc(const Dial& d, const KnobState& state, int role, float theta, float thetaOrigin)
 {
     if (std::abs(state.position - state.origin) <= 0.002f)
@@ -140,12 +153,19 @@ void paintValueArc(const Dial& d, const KnobState& state, int role, float theta,
     else if (state.hover)
         colour = colour.brighter(0.08f);
 
+    // Glow and arc over the whole sweep come from the cache; the value picks the stretch shown.
     const auto radius = 25.2f * u;
-    if (!state.bypassed)
-        KnobLayerCache::drawGlow(d.g, { d.cx, d.cy }, u, state.startAngle, state.endAngle, thetaOrigin, theta, colour,
-                                 role != 0 ? 0.03f : 0.06f);
+    const auto glowAlpha = role != 0 ? 0.03f : 0.06f;
+    const auto bandWidth = state.bypassed ? 2.04f * u : 2.0f * glowHalfWidth(u);
+    KnobLayerCache::drawRing(d.g, { d.cx, d.cy }, u, state.startAngle, state.endAngle,
+                             { state.bypassed ? 1 : (role != 0 ? 2 : 3), colour.getARGB(), radius, bandWidth }, thetaOrigin, theta,
+                             [&](juce::Graphics& g, juce::Point<float> centre) {
+                                 const Dial ring { g, centre.x, centre.y, u };
+                                 if (!state.bypassed)
+                                     paintGlow(ring, state.startAngle, state.endAngle, colour, glowAlpha);
+                                 ring.strokeArc(radius, state.startAngle, state.endAngle, 2.04f * u, colour);
+                             });
 
-    d.strokeArc(radius, thetaOrigin, theta, 2.04f * u, colour);
     d.strokeArc(radius, theta - 0.35f * (theta - thetaOrigin), theta, 2.04f * u,
                 colour.interpolatedWith(juce::Colour(palette::cream), 0.25f).withAlpha(0.6f));
     d.fillDot(d.at(theta, radius), 2.4f * u, colour.interpolatedWith(juce::Colour(palette::cream), 0.6f));
@@ -174,8 +194,14 @@ void paintVaryBand(const Dial& d, const KnobState& state)
     const auto sweep = [&](float proportion) { return state.startAngle + juce::jlimit(0.0f, 1.0f, proportion) * span; };
 
     const auto lo = sweep(state.position - state.varyRange), hi = sweep(state.position + state.varyRange);
-    d.strokeArc(radius, lo, hi, 2.2f * wb, withAlpha(palette::varyGreen, 0.18f));
-    d.strokeArc(radius, lo, hi, wb, withAlpha(palette::varyGreen, state.enabled ? 1.0f : 0.5f));
+    KnobLayerCache::drawRing(d.g, { d.cx, d.cy }, u, state.startAngle, state.endAngle,
+                             { state.enabled ? 4 : 5, palette::varyGreen, radius, 2.2f * wb }, lo, hi,
+                             [&](juce::Graphics& g, juce::Point<float> centre) {
+                                 const Dial ring { g, centre.x, centre.y, u };
+                                 ring.strokeArc(radius, state.startAngle, state.endAngle, 2.2f * wb, withAlpha(palette::varyGreen, 0.18f));
+                                 ring.strokeArc(radius, state.startAngle, state.endAngle, wb,
+                                                withAlpha(palette::varyGreen, state.enabled ? 1.0f : 0.5f));
+                             });
     d.fillDot(d.at(sweep(state.position + state.varyLive * state.varyRange), radius), 3.0f * u,
               juce::Colour(palette::varyGreen).brighter(0.6f));
 }
@@ -234,45 +260,6 @@ void paintPointerAndFocus(const Dial& d, const KnobState& state, float theta, fl
     }
 }
 } // namespace
-
-// The glow: five concentric arcs of widths 2.4u × (1.2 + 0.25 i), each in the colour at `alpha`, drawn as
-// one stroke of the widest: a radial gradient gives every radius the alpha of the arcs covering
-// it (k layers of alpha a read as one of 1 − (1 − a)^k). Same picture, a fifth of the strokes.
-void paintKnobGlow(juce::Graphics& g, juce::Point<float> centre, float unit, float from, float to, juce::Colour colour, float alpha)
-{
-    const Dial d { g, centre.x, centre.y, unit };
-    const auto radius = 25.2f * unit;
-    float halfWidths[5];
-    for (int i = 0; i < 5; ++i)
-        halfWidths[i] = 1.2f * d.u * (1.2f + 0.25f * static_cast<float>(i));
-    const auto outer = radius + halfWidths[4];
-    if (!(outer > 0.0f))
-        return;
-
-    juce::ColourGradient glow(colour.withAlpha(0.0f), centre, colour.withAlpha(0.0f), centre.translated(outer, 0.0f), true);
-    const auto at = [outer](float r) { return juce::jlimit(0.0, 1.0, static_cast<double>(r / outer)); };
-    const auto layered = [&](int count) { return colour.withAlpha(1.0f - std::pow(1.0f - alpha, static_cast<float>(count))); };
-    for (int i = 4; i >= 0; --i) // inner edge of the band: from the widest arc inwards
-    {
-        const auto covered = 5 - i;
-        glow.addColour(at(radius - halfWidths[i]), layered(covered - 1));
-        glow.addColour(at(radius - halfWidths[i]), layered(covered));
-    }
-    for (int i = 0; i < 5; ++i) // and out again
-    {
-        const auto covered = 5 - i;
-        glow.addColour(at(radius + halfWidths[i]), layered(covered));
-        glow.addColour(at(radius + halfWidths[i]), layered(covered - 1));
-    }
-
-    d.g.setGradientFill(glow);
-    d.g.fillPath(d.arcBand(radius, from, to, 2.0f * halfWidths[4]));
-}
-
-float glowHalfWidth(float unit)
-{
-    return 1.2f * unit * (1.2f + 0.25f * 4.0f);
-}
 
 void paintKnobDialBase(juce::Graphics& g, juce::Point<float> centre, float unit, float startAngle, float endAngle, bool varyRing)
 {

@@ -44,11 +44,6 @@ void paintKnob(juce::Graphics& g, juce::Rectangle<float> area, const KnobState& 
 // The body: contact shadow, rendered image, bevel and rim rings, face shading and hover light.
 void paintKnobBody(juce::Graphics& g, juce::Point<float> centre, float unit, bool hover);
 
-// The value arc's glow over the whole sweep, and the half width of its widest stroke.
-void paintKnobGlow(juce::Graphics& g, juce::Point<float> centre, float unit, float startAngle, float endAngle, juce::Colour colour,
-                   float alpha);
-float glowHalfWidth(float unit);
-
 // The recess under the value arc: well, drop shadow, rim light and the track from start to end;
 // with `varyRing`, also the faint full ring the Vary band lies on.
 void paintKnobDialBase(juce::Graphics& g, juce::Point<float> centre, float unit, float startAngle, float endAngle, bool varyRing);

@@ -322,13 +322,20 @@ TEST(KnobPainting, StaticLayersAreRenderedOncePerSizeAndVariant)
     EXPECT_EQ(tw::KnobLayerCache::getNumImages(), 2);
     state.hover = true;
     paintAt(96, state);
-    state.varyRange = 0.2f;
+    EXPECT_EQ(tw::KnobLayerCache::getNumImages(), 3);
+    state.varyRange = 0.2f; // another dial (with the Vary ring) and the Vary band's ring
     paintAt(96, state);
-    EXPECT_EQ(tw::KnobLayerCache::getNumImages(), 4);
+    EXPECT_EQ(tw::KnobLayerCache::getNumImages(), 5);
+    state.position = 0.4f; // the value arc's ring, shown over a longer stretch next time
+    paintAt(96, state);
+    state.position = 0.8f;
+    paintAt(96, state);
+    EXPECT_EQ(tw::KnobLayerCache::getNumImages(), 6);
 
+    auto plain = idleState(0.0f); // one image per paint from here on
     for (int pixels = 20; tw::KnobLayerCache::getNumImages() < tw::KnobLayerCache::maxImages; ++pixels)
-        paintAt(pixels, state);
-    paintAt(400, state); // one more: the cache starts over
+        paintAt(pixels, plain);
+    paintAt(400, plain); // one more: the cache starts over
     EXPECT_EQ(tw::KnobLayerCache::getNumImages(), 1);
 }
 
