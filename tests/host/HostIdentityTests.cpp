@@ -76,7 +76,7 @@ TEST_F(HostIdentity, ReadsTypedTextInTheParametersUnit)
         { "damping", "35", "35.0 %" },
         { "highcut", "12 kHz", "1.00 kHz" }, // 12 Hz, limited to the range
         { "decay", "12.5", "12.5 s" },
-        { "decay", "none", "1.00 s" },
+        { "decay", "none", "8.00 s" }, // no number: the default
         { "interval", "+7", "+7" },
         { "output", "-3", "-3.00 dB" },
     };

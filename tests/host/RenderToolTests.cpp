@@ -98,6 +98,26 @@ TEST(RenderTool, AppliesProgramsStatesAndUserPresets)
     EXPECT_EQ(document->getIntAttribute("preset"), 7);
 }
 
+TEST(RenderTool, NonNumbersTypedForParametersGiveTheirDefaults)
+{
+    const juce::TemporaryFile wav(".wav");
+    const auto run = runTool({ "--signal", "noise", "--length", "0.2", "--tail", "0.2", "--set", "output=nan", "--set", "mix=inf",
+                               "--set", "decay=abc", "--output", wav.getFile().getFullPathName(), "--print-state" });
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_FALSE(run.output.contains("-200 dBFS")) << run.output; // a finite render, not silence
+
+    const auto document = juce::parseXML(run.output.fromFirstOccurrenceOf("<?xml", true, false));
+    ASSERT_NE(document, nullptr) << run.output;
+    const std::pair<const char*, double> defaults[] = { { "output", 0.0 }, { "mix", 40.0 }, { "decay", 8.0 } };
+    for (const auto& [id, value] : defaults)
+    {
+        const auto* entry = document->getChildByAttribute("id", id);
+        ASSERT_NE(entry, nullptr) << id;
+        EXPECT_NEAR(entry->getDoubleAttribute("value"), value, 1.0e-4) << id;
+    }
+    EXPECT_FALSE(document->toString().toLowerCase().contains("nan"));
+}
+
 TEST(RenderTool, RefusesUnknownParametersAndOptions)
 {
     EXPECT_NE(runTool({ "--set", "nothing=3" }).exitCode, 0);

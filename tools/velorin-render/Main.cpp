@@ -109,6 +109,16 @@ bool writeOutput(const juce::File& file, const juce::AudioBuffer<float>& buffer,
     return writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
 }
 
+// A render that is not finite is broken, not silent: the count is printed and the tool fails.
+int countNonFinite(const juce::AudioBuffer<float>& buffer)
+{
+    int count = 0;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            count += std::isfinite(buffer.getSample(channel, i)) ? 0 : 1;
+    return count;
+}
+
 void printLevels(const juce::AudioBuffer<float>& buffer)
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
@@ -168,6 +178,8 @@ int run(const RenderOptions& givenOptions)
         if (!writeOutput(options.outputFile, *input, sampleRate))
             return fail("cannot write " + options.outputFile.getFullPathName());
         std::cout << "wrote " << options.outputFile.getFullPathName() << "\n";
+        if (const auto broken = countNonFinite(*input); broken > 0)
+            return fail(juce::String(broken) + " output samples are not finite");
         printLevels(*input);
     }
 

@@ -125,6 +125,7 @@ private:
     void randomizeWhere(const std::function<bool(const juce::String&)>& chosen);
     void writeExtraAndVary(juce::ValueTree& root);
     std::vector<juce::RangedAudioParameter*> parametersMissingFrom(const juce::ValueTree& document) const;
+    void completeParameterEntries(juce::ValueTree& document) const;
     void resetToDefaults(const std::vector<juce::RangedAudioParameter*>& list);
     void afterStateRestored();
     void followHostSampleRate();

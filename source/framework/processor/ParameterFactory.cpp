@@ -30,9 +30,31 @@ juce::String valueToText(float value, const juce::String& unit)
     return unit.isEmpty() ? text : text + " " + unit;
 }
 
+namespace
+{
+bool startsWithNumber(const juce::String& text)
+{
+    const auto trimmed = text.trimStart();
+    auto p = trimmed.getCharPointer();
+    if (*p == '+' || *p == '-')
+        ++p;
+    if (*p == '.')
+        ++p;
+    return juce::CharacterFunctions::isDigit(*p);
+}
+} // namespace
+
+float textToValue(const juce::String& text, float fallback)
+{
+    if (!startsWithNumber(text))
+        return fallback;
+    const auto value = text.getDoubleValue();
+    return std::isfinite(value) && std::abs(value) < 3.0e38 ? static_cast<float>(value) : fallback;
+}
+
 float textToValue(const juce::String& text)
 {
-    return text.getFloatValue();
+    return textToValue(text, 0.0f);
 }
 
 void addFloat(juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
@@ -44,7 +66,9 @@ void addFloat(juce::AudioProcessorValueTreeState::ParameterLayout& layout, const
     const juce::String unitText(unit);
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction([unitText](float value, int) { return valueToText(value, unitText); })
-                          .withValueFromStringFunction([](const juce::String& text) { return textToValue(text); });
+                          .withValueFromStringFunction([defaultValue](const juce::String& text) {
+                              return textToValue(text, defaultValue);
+                          });
 
     layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID(id, 1), name, range, defaultValue,
                                                            attributes));

@@ -16,7 +16,10 @@ float skewForCentre(float start, float end, float centre);
 juce::String valueToText(float value, const juce::String& unit);
 
 // The number at the start of the text, in the parameter's own unit; units after it are ignored.
-float textToValue(const juce::String& text);
+// Text that does not start with a number, or a number that is not finite ("1e999"), gives the
+// fallback: a parameter uses its default, so that typed nonsense never reaches the sound.
+float textToValue(const juce::String& text, float fallback);
+float textToValue(const juce::String& text); // fallback 0
 
 void addFloat(juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
               float start, float end, float defaultValue, const char* unit, float centre);

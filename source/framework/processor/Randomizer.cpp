@@ -32,7 +32,8 @@ void randomizeParameter(juce::RangedAudioParameter& parameter, float amount, juc
 
 float BaseProcessor::getRandomAmount() const
 {
-    return static_cast<float>(static_cast<double>(parameters.state.getProperty(names::randomAmount, 0.3)));
+    const auto amount = static_cast<double>(parameters.state.getProperty(names::randomAmount, 0.3));
+    return std::isfinite(amount) ? static_cast<float>(juce::jlimit(0.0, 1.0, amount)) : 0.3f;
 }
 
 void BaseProcessor::setRandomAmount(float amount)

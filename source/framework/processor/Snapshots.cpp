@@ -43,17 +43,11 @@ void BaseProcessor::applySnapshot(const juce::ValueTree& snapshot)
         if (ranged == nullptr)
             continue;
 
+        // A missing entry, or one without a readable, finite value, gives the default.
         const auto entry = snapshot.getChildWithProperty(names::id, ranged->getParameterID());
-        if (entry.isValid())
-        {
-            const auto& range = ranged->getNormalisableRange();
-            const auto stored = static_cast<float>(static_cast<double>(entry.getProperty(names::value, 0.0)));
-            setWithGesture(*ranged, range.convertTo0to1(range.snapToLegalValue(stored)));
-        }
-        else if (ranged->getValue() != ranged->getDefaultValue())
-        {
-            setWithGesture(*ranged, ranged->getDefaultValue());
-        }
+        const auto target = ranged->convertTo0to1(legalPlainValue(*ranged, entry));
+        if (entry.isValid() || ranged->getValue() != target)
+            setWithGesture(*ranged, target);
     }
 
     loadExtraState(snapshot.getChildWithName(names::extra));

@@ -57,19 +57,46 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
 
     auto restored = juce::ValueTree::fromXml(*xml);
     const auto unlisted = parametersMissingFrom(restored); // before the parameter state adds its own entries
+    completeParameterEntries(restored);
     parameters.replaceState(restored);
     resetToDefaults(unlisted);
 
-    currentProgram = static_cast<int>(restored.getProperty(names::preset, 0));
+    // A program index the host could not show is read as "Init".
+    const auto program = static_cast<double>(restored.getProperty(names::preset, 0));
+    currentProgram = std::isfinite(program) && juce::isPositiveAndBelow(static_cast<int>(program), getNumPrograms())
+                         ? static_cast<int>(program)
+                         : 0;
     setPresetName(restored.getProperty(names::presetName, "Init").toString());
 
-    if (!restored.hasProperty(names::randomAmount))
-        setRandomAmount(0.3f);
+    const auto amount = static_cast<double>(restored.getProperty(names::randomAmount, 0.3));
+    setRandomAmount(std::isfinite(amount) ? static_cast<float>(juce::jlimit(0.0, 1.0, amount)) : 0.3f);
 
     loadExtraState(restored.getChildWithName(names::extra));
     varyModulator.load(restored.getChildWithName(names::vary));
 
     afterStateRestored();
+}
+
+void BaseProcessor::completeParameterEntries(juce::ValueTree& document) const
+{
+    // Every parameter leaves the restore with an entry that carries its legal value: an entry the
+    // parameter state would create without a value would otherwise travel on into every later
+    // save, snapshot and preset, and read back as 0.
+    for (auto* parameter : getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr)
+            continue;
+
+        auto entry = document.getChildWithProperty(names::id, ranged->getParameterID());
+        if (!entry.isValid())
+        {
+            entry = juce::ValueTree(names::param);
+            entry.setProperty(names::id, ranged->getParameterID(), nullptr);
+            document.appendChild(entry, nullptr);
+        }
+        entry.setProperty(names::value, legalPlainValue(*ranged, entry), nullptr);
+    }
 }
 
 std::vector<juce::RangedAudioParameter*> BaseProcessor::parametersMissingFrom(const juce::ValueTree& document) const

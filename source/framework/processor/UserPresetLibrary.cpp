@@ -29,17 +29,28 @@ std::vector<UserPresetInfo> UserPresetLibrary::scanUserPresets() const
 {
     const auto folder = getUserPresetFolder();
     std::vector<UserPresetInfo> presets;
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, juce::String("*") + fileExtension))
+    // Links into a folder above would make the scan endless: cycles are skipped.
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, juce::String("*") + fileExtension,
+                                                  juce::File::FollowSymlinks::noCycles))
     {
         const auto parent = file.getParentDirectory();
         const auto inFolderItself = parent.getFullPathName().equalsIgnoreCase(folder.getFullPathName());
         presets.push_back({ presetNameOf(file), inFolderItself ? juce::String(defaultCategory) : parent.getFileName(), file });
     }
 
+    // A strict weak ordering: categories naturally and ignoring case ("User" and "user" side by
+    // side), then exactly, then names naturally, then exactly, then paths, so no two presets ever
+    // compare equal one way and unequal another.
     std::sort(presets.begin(), presets.end(), [](const UserPresetInfo& a, const UserPresetInfo& b) {
-        if (a.category != b.category)
-            return a.category.compareNatural(b.category) < 0;
-        return a.name.compareNatural(b.name) < 0;
+        if (const auto c = a.category.compareNatural(b.category); c != 0)
+            return c < 0;
+        if (const auto c = a.category.compare(b.category); c != 0)
+            return c < 0;
+        if (const auto c = a.name.compareNatural(b.name); c != 0)
+            return c < 0;
+        if (const auto c = a.name.compare(b.name); c != 0)
+            return c < 0;
+        return a.file.getFullPathName().compare(b.file.getFullPathName()) < 0;
     });
     return presets;
 }

@@ -166,3 +166,54 @@ TEST(PresetNames, FileNameWithoutItsExtension)
 }
 
 } // namespace
+
+namespace
+{
+
+class UserPresetOrder : public UserPresets
+{
+};
+
+TEST_F(UserPresetOrder, CategoriesDifferingInCaseSortStrictly)
+{
+    // "User" (the folder itself) and "user" (a sub-folder) compare equal ignoring case: the order
+    // must still be a strict one, or std::sort may read past the list.
+    const auto lower = folder.getChildFile("user");
+    ASSERT_TRUE(lower.createDirectory());
+    for (int i = 0; i < 40; ++i)
+    {
+        folder.getChildFile("Sound " + juce::String(i) + ".twpreset").replaceWithText("<PARAMS/>");
+        lower.getChildFile("Sound " + juce::String(i) + ".twpreset").replaceWithText("<PARAMS/>");
+    }
+
+    const auto presets = library.scanUserPresets();
+    ASSERT_EQ(presets.size(), 80u);
+    for (size_t i = 1; i < presets.size(); ++i)
+    {
+        const auto& a = presets[i - 1];
+        const auto& b = presets[i];
+        const auto byCategory = a.category.compareNatural(b.category);
+        ASSERT_LE(byCategory, 0) << i;
+        if (byCategory == 0 && a.category == b.category)
+        {
+            EXPECT_LE(a.name.compareNatural(b.name), 0) << i;
+        }
+    }
+    EXPECT_EQ(presets.front().category, "User"); // exact categories stay together: "User" before "user"
+    EXPECT_EQ(presets.back().category, "user");
+    EXPECT_EQ(presets[1].name, "Sound 1");
+}
+
+TEST_F(UserPresetOrder, ALinkLoopDoesNotHangTheScan)
+{
+    const auto pads = folder.getChildFile("Pads");
+    ASSERT_TRUE(pads.createDirectory());
+    pads.getChildFile("Glass.twpreset").replaceWithText("<PARAMS/>");
+    ASSERT_TRUE(folder.createSymbolicLink(pads.getChildFile("loop"), true));
+
+    const auto presets = library.scanUserPresets();
+    ASSERT_GE(presets.size(), 1u);
+    EXPECT_EQ(presets.front().name, "Glass");
+}
+
+} // namespace

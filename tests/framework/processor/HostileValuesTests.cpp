@@ -1,0 +1,193 @@
+// Well-formed documents and host calls that carry bad values: nothing non-finite or out of range
+// may reach the sound, and nothing of it may be written back.
+#include "framework/processor/StateNames.h"
+#include "product/Halcyra.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const char* const hostileTexts[] = { "nan", "inf", "-inf", "1e999", "", "abc", "NaN", "-nan" };
+
+float plain(ambient::BaseProcessor& processor, const char* id)
+{
+    auto* parameter = processor.getParameterState().getParameter(id);
+    return parameter->convertFrom0to1(parameter->getValue());
+}
+
+float defaultOf(ambient::BaseProcessor& processor, const char* id)
+{
+    auto* parameter = processor.getParameterState().getParameter(id);
+    return parameter->convertFrom0to1(parameter->getDefaultValue());
+}
+
+std::unique_ptr<juce::XmlElement> savedDocument(ambient::BaseProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
+}
+
+void restore(ambient::BaseProcessor& processor, const juce::XmlElement& document)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(document, block);
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+juce::XmlElement* entryFor(juce::XmlElement& document, const char* id)
+{
+    for (auto* child : document.getChildIterator())
+        if (child->getStringAttribute("id") == id)
+            return child;
+    return nullptr;
+}
+
+// Every parameter in range, every entry with a finite value, no "nan" or "inf" in the text.
+void expectCleanState(ambient::BaseProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto value = parameter->getValue();
+        EXPECT_TRUE(std::isfinite(value) && value >= 0.0f && value <= 1.0f) << parameter->getName(32);
+    }
+    const auto saved = savedDocument(processor);
+    ASSERT_NE(saved, nullptr);
+    int entries = 0;
+    for (auto* child : saved->getChildWithTagNameIterator("PARAM"))
+    {
+        ++entries;
+        EXPECT_TRUE(child->hasAttribute("value")) << child->getStringAttribute("id");
+        EXPECT_TRUE(std::isfinite(child->getDoubleAttribute("value", std::nan("")))) << child->getStringAttribute("id");
+    }
+    EXPECT_EQ(entries, processor.getParameters().size());
+    const auto text = saved->toString().toLowerCase();
+    EXPECT_FALSE(text.contains("nan") || text.contains("inf")) << text;
+}
+
+TEST(HostileValues, TypedTextNeverReachesTheSoundAsANonNumber)
+{
+    halcyra::Halcyra processor;
+    for (const auto* id : { "mix", "output", "decay" })
+    {
+        auto* parameter = processor.getParameterState().getParameter(id);
+        for (const auto* text : hostileTexts)
+            EXPECT_FLOAT_EQ(parameter->getValueForText(text), parameter->getDefaultValue()) << id << " '" << text << "'";
+        EXPECT_FLOAT_EQ(parameter->getValueForText(juce::String::repeatedString("9", 100000)), 1.0f) << id;
+        EXPECT_FLOAT_EQ(parameter->getValueForText("1e30"), 1.0f) << id;
+        EXPECT_FLOAT_EQ(parameter->getValueForText("-1e30"), 0.0f) << id;
+    }
+    auto* mix = processor.getParameterState().getParameter("mix");
+    EXPECT_FLOAT_EQ(mix->convertFrom0to1(mix->getValueForText("12.5 %")), 12.5f);
+    EXPECT_FLOAT_EQ(mix->convertFrom0to1(mix->getValueForText("-.5")), 0.0f);
+}
+
+TEST(HostileValues, StateValuesBecomeDefaultsOrAreClamped)
+{
+    struct Case
+    {
+        const char* text;
+        bool clampsHigh, clampsLow;
+    };
+    const Case cases[] = { { "nan", false, false }, { "inf", false, false }, { "-inf", false, false }, { "1e999", false, false },
+                           { "", false, false },    { "abc", false, false }, { "1e30", true, false },  { "-1e30", false, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        halcyra::Halcyra source;
+        auto document = savedDocument(source);
+        for (const auto* id : { "mix", "output", "size", "interval", "freeze" })
+            entryFor(*document, id)->setAttribute("value", c.text);
+
+        halcyra::Halcyra processor;
+        processor.getParameterState().getParameter("mix")->setValueNotifyingHost(0.9f); // not the default
+        restore(processor, *document);
+        for (const auto* id : { "mix", "output", "size" })
+        {
+            auto* parameter = processor.getParameterState().getParameter(id);
+            const auto expected = c.clampsHigh ? parameter->getNormalisableRange().end
+                                               : c.clampsLow ? parameter->getNormalisableRange().start : defaultOf(processor, id);
+            EXPECT_FLOAT_EQ(plain(processor, id), expected) << id;
+        }
+        expectCleanState(processor);
+
+        // And the sound stays finite.
+        processor.prepareToPlay(48000.0, 256);
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 8; ++block)
+        {
+            buffer.clear();
+            buffer.setSample(0, 0, 1.0f);
+            processor.processBlock(buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
+        }
+    }
+}
+
+TEST(HostileValues, APartialDocumentLeavesEveryEntryWithItsValue)
+{
+    juce::XmlElement partial("PARAMS");
+    auto* decay = partial.createNewChildElement("PARAM");
+    decay->setAttribute("id", "decay");
+    decay->setAttribute("value", 20.0);
+
+    halcyra::Halcyra first;
+    restore(first, partial);
+    EXPECT_FLOAT_EQ(plain(first, "decay"), 20.0f);
+    expectCleanState(first);
+
+    // A sound taken after that restore, applied elsewhere, gives the defaults, not the minima.
+    const auto snapshot = first.makeSnapshot();
+    halcyra::Halcyra second;
+    for (const auto* id : { "mix", "size", "highcut" })
+        second.getParameterState().getParameter(id)->setValueNotifyingHost(0.0f);
+    second.applySnapshot(snapshot);
+    for (const auto* id : { "mix", "size", "highcut", "damping" })
+        EXPECT_FLOAT_EQ(plain(second, id), defaultOf(second, id)) << id;
+    EXPECT_FLOAT_EQ(plain(second, "decay"), 20.0f);
+}
+
+TEST(HostileValues, SnapshotEntriesWithoutAReadableValueGiveTheDefault)
+{
+    halcyra::Halcyra processor;
+    auto snapshot = processor.makeSnapshot();
+    snapshot.getChildWithProperty(ambient::names::id, "mix").removeProperty(ambient::names::value, nullptr);
+    snapshot.getChildWithProperty(ambient::names::id, "output").setProperty(ambient::names::value, "abc", nullptr);
+    snapshot.getChildWithProperty(ambient::names::id, "decay").setProperty(ambient::names::value, std::nan(""), nullptr);
+
+    for (const auto* id : { "mix", "output", "decay" })
+        processor.getParameterState().getParameter(id)->setValueNotifyingHost(1.0f);
+    processor.applySnapshot(snapshot);
+    for (const auto* id : { "mix", "output", "decay" })
+        EXPECT_FLOAT_EQ(plain(processor, id), defaultOf(processor, id)) << id;
+}
+
+TEST(HostileValues, ProgramIndexAndRandomAmountStayInRange)
+{
+    struct Case
+    {
+        const char* preset;
+        const char* amount;
+        int program;
+        float randomAmount;
+    };
+    const Case cases[] = { { "57", "nan", 0, 0.3f }, { "-3", "7", 0, 1.0f }, { "x", "-2", 0, 0.0f }, { "4", "0.5", 4, 0.5f } };
+    for (const auto& c : cases)
+    {
+        halcyra::Halcyra processor;
+        auto document = savedDocument(processor);
+        document->setAttribute("preset", c.preset);
+        document->setAttribute("randomAmount", c.amount);
+        restore(processor, *document);
+        EXPECT_EQ(processor.getCurrentProgram(), c.program) << c.preset;
+        EXPECT_FLOAT_EQ(processor.getRandomAmount(), c.randomAmount) << c.amount;
+        expectCleanState(processor);
+    }
+}
+
+} // namespace
