@@ -75,6 +75,7 @@ void Halcyra::prepareToPlay(double sampleRate, int)
     gainSmoother.setCurrentAndTargetValue(gainTarget());
 
     meterAccumulator.prepare(sampleRate);
+    prepared = true;
 }
 
 void Halcyra::reset()
@@ -84,6 +85,9 @@ void Halcyra::reset()
 
 void Halcyra::processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    if (!prepared)
+        return; // nothing is allocated yet: the input passes through untouched
+
     engine.setSettings(currentSettings());
     mixSmoother.setTargetValue(mixTarget());
     gainSmoother.setTargetValue(gainTarget());

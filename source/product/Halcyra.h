@@ -54,6 +54,7 @@ private:
     Cells cells;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixSmoother, gainSmoother;
     CloudEngine engine;
+    bool prepared = false; // a host that skips prepareToPlay gets the dry signal, not empty delay lines
     Meters meters;
     std::array<float, CloudEngine::maxBlock> workLeft {}, workRight {};
     MeterAccumulator meterAccumulator { meters };

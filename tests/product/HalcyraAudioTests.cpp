@@ -154,3 +154,31 @@ TEST_F(HalcyraAudio, ResetSilencesTheTailButKeepsTheMeters)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(HalcyraUnprepared, ProcessingBeforePreparationPassesTheInputThrough)
+{
+    halcyra::Halcyra processor; // the host never called prepareToPlay
+    juce::AudioBuffer<float> buffer(2, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            buffer.setSample(ch, i, 0.5f * std::sin(0.01f * static_cast<float>(i + ch)));
+    juce::AudioBuffer<float> input;
+    input.makeCopyOf(buffer);
+
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_EQ(buffer.getSample(ch, i), input.getSample(ch, i)) << ch << ":" << i;
+
+    processor.prepareToPlay(48000.0, 512); // and once prepared, the cloud starts
+    processor.getParameterState().getParameter("mix")->setValueNotifyingHost(1.0f);
+    for (int block = 0; block < 20; ++block)
+        processor.processBlock(buffer, midi);
+    EXPECT_NE(buffer.getSample(0, 100), input.getSample(0, 100));
+}
+
+} // namespace

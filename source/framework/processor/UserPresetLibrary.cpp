@@ -98,24 +98,26 @@ juce::File UserPresetLibrary::folderForCategory(const juce::String& category) co
     return folder.getChildFile(legal);
 }
 
-void UserPresetLibrary::save(const juce::String& name, const juce::String& category)
+bool UserPresetLibrary::save(const juce::String& name, const juce::String& category)
 {
     const auto trimmedName = name.trim();
     if (trimmedName.isEmpty())
-        return;
+        return false;
 
     const auto folder = getUserPresetFolder();
     const auto target = folderForCategory(category);
     const auto file = target.getChildFile(juce::File::createLegalFileName(trimmedName) + fileExtension);
     if (!file.isAChildOf(folder))
-        return;
+        return false;
 
-    target.createDirectory();
-    if (const auto xml = processor.makeSnapshot().createXml())
-        xml->writeTo(file);
+    // A folder that cannot be made or a file that cannot be written changes nothing, and says so.
+    const auto xml = processor.makeSnapshot().createXml();
+    if (xml == nullptr || !target.createDirectory().wasOk() || !target.isDirectory() || !xml->writeTo(file))
+        return false;
 
     processor.setPresetName(trimmedName);
     processor.sendChangeMessage();
+    return true;
 }
 
 void UserPresetLibrary::openPresetFolder() const

@@ -39,9 +39,10 @@ public:
     void stepPreset(int delta);
 
     // Writes the current sound as `name` in `category` ("User" or empty: the preset folder
-    // itself) and makes it the current preset name. Nothing happens for an empty name. The file
-    // always lands inside the preset folder, whatever the two texts hold.
-    void save(const juce::String& name, const juce::String& category);
+    // itself) and makes it the current preset name. The file always lands inside the preset
+    // folder, whatever the two texts hold. False, with nothing changed, for an empty name or a
+    // file that cannot be written.
+    bool save(const juce::String& name, const juce::String& category);
 
     // The folder a category's presets are saved in.
     juce::File folderForCategory(const juce::String& category) const;

@@ -217,3 +217,21 @@ TEST_F(UserPresetOrder, ALinkLoopDoesNotHangTheScan)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(UserPresets, AFailedSaveSaysSoAndChangesNothing)
+{
+    EXPECT_TRUE(library.save("Kept", "Pads"));
+    const auto before = names();
+    const auto nameBefore = processor.getPresetName();
+
+    folder.getChildFile("Blocked").replaceWithText("a file where a category folder should be");
+    EXPECT_FALSE(library.save("Lost", "Blocked"));
+    EXPECT_FALSE(library.save("   ", "Pads"));
+    EXPECT_EQ(processor.getPresetName(), nameBefore);
+    EXPECT_EQ(names(), before);
+}
+
+} // namespace
