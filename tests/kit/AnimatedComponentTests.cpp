@@ -61,12 +61,36 @@ TEST(AnimatedComponent, TimerStepsInOnlyWhileRefreshesAreMissing)
     EXPECT_DOUBLE_EQ(view.calls.back(), 0.1);
 }
 
+// Sees every repaint request of the component it is attached to, without a window.
+struct RepaintSpy : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++wholeRepaints;
+        return false; // stop here: there is no window to pass the request on to
+    }
+    bool invalidate(const juce::Rectangle<int>&) override
+    {
+        ++partRepaints;
+        return false;
+    }
+    void releaseResources() override {}
+
+    int wholeRepaints = 0, partRepaints = 0;
+};
+
 TEST(AnimatedComponent, DefaultAdvanceRepaints)
 {
     tw::AnimatedComponent view;
     view.setSize(10, 10);
-    view.advance(0.01); // nothing to observe off screen but that it is safe
-    SUCCEED();
+    view.setVisible(true);
+    auto* spy = new RepaintSpy();
+    view.setCachedComponentImage(spy); // the view owns it
+    spy->wholeRepaints = spy->partRepaints = 0;
+    view.advance(0.01);
+    EXPECT_EQ(spy->wholeRepaints, 1);
+    EXPECT_EQ(spy->partRepaints, 0);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "kit/ChoiceButtons.h"
 #include "kit/PropertyKeys.h"
 #include "support/MessagePump.h"
-#include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +28,7 @@ protected:
         choices.setBounds(0, 0, 100, 24);
     }
 
-    juce::RangedAudioParameter& shape() { return *processor.getParameterState().getParameter("shape"); }
+    juce::RangedAudioParameter& shape() { return parameter; }
 
     void clickButton(int index)
     {
@@ -37,7 +36,8 @@ protected:
         test::pumpMessages(30);
     }
 
-    test::TestProcessor processor;
+    // A parameter of its own: the kit knows parameters, not processors.
+    juce::AudioParameterChoice parameter { juce::ParameterID("shape", 1), "Shape", juce::StringArray { "a", "b", "c" }, 0 };
     tw::ChoiceButtons choices { { "a", "b", "c" }, false };
     std::vector<std::pair<int, bool>> changes;
 };

@@ -67,8 +67,9 @@ TEST_F(ControlDrawing, ToggledButtonsGlowWarmFromTopToBottom)
 
 TEST_F(ControlDrawing, ArrowTextsBecomeChevrons)
 {
-    juce::TextButton chevron("<"), doubled(">>"), empty;
+    juce::TextButton chevron("<"), right(">"), doubled(">>"), empty;
     const auto chevronImage = render(chevron, 40, 40);
+    const auto rightImage = render(right, 40, 40);
     const auto doubledImage = render(doubled, 40, 40);
     const auto emptyImage = render(empty, 40, 40);
 
@@ -76,7 +77,14 @@ TEST_F(ControlDrawing, ArrowTextsBecomeChevrons)
     const auto chevronPixels = countWhere(chevronImage, { 10, 10, 20, 20 }, bright);
     EXPECT_GT(chevronPixels, 8);
     EXPECT_EQ(countWhere(emptyImage, { 10, 10, 20, 20 }, bright), 0);
-    EXPECT_NE(countWhere(doubledImage, { 0, 0, 40, 40 }, bright), chevronPixels);
+
+    // ">>" is text, not a chevron: it is drawn, and many of its pixels differ from the ">" chevron's.
+    EXPECT_GT(countWhere(doubledImage, { 0, 0, 40, 40 }, bright), 8);
+    int differing = 0;
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 40; ++y)
+            differing += bright(doubledImage.getPixelAt(x, y)) != bright(rightImage.getPixelAt(x, y)) ? 1 : 0;
+    EXPECT_GT(differing, chevronPixels / 2);
 
     // The chevron points left: its tip sits left of the centre.
     int leftmost = 40;

@@ -20,7 +20,11 @@ TEST(Fonts, EmbeddedTypefacesAreFound)
         ASSERT_NE(typeface, nullptr) << family;
         EXPECT_TRUE(typeface->getName().startsWith(family)) << typeface->getName();
     }
-    EXPECT_EQ(tw::typeface(tw::Face::archivoRegular).get(), tw::typeface(tw::Face::archivoRegular).get()); // created once
+    // Created once: the same object every time, shared (the cache holds a reference of its own).
+    const auto first = tw::typeface(tw::Face::archivoRegular);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first.get(), tw::typeface(tw::Face::archivoRegular).get());
+    EXPECT_GE(first->getReferenceCount(), 2);
 }
 
 TEST(Fonts, FunctionsPickTheirFaceAndSize)

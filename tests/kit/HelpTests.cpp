@@ -146,11 +146,15 @@ TEST_F(HelpBarTick, PaintsTheNameInAmberAndSurvivesZeroSize)
         }
     EXPECT_GT(amber, 5);
 
-    bar.setSize(0, 0);
+    bar.setSize(0, 0); // a bar with no room paints nothing at all
     juce::Image empty(juce::Image::ARGB, 4, 4, true);
-    juce::Graphics g2(empty);
-    bar.paint(g2);
-    SUCCEED();
+    {
+        juce::Graphics g2(empty);
+        bar.paint(g2);
+    }
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            EXPECT_EQ(empty.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
 }
 
 } // namespace

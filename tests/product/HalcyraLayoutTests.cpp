@@ -174,3 +174,59 @@ TEST(HalcyraLayout, PaintsFiveTitledPanels)
 }
 
 } // namespace
+
+namespace
+{
+
+// How the solver shares out the panel's spare width and drops a dice cell, on the real panel.
+TEST(HalcyraLayoutSolving, SharesSpareWidthByWidthOrGivesItAllToTheStretchingChild)
+{
+    struct Case
+    {
+        const char* stretching; // section id marked stretch, or empty
+        float decay, space, motion;
+    };
+    const Case cases[] = { { "", 362, 277, 193 }, { "space", 360, 280, 192 }, { "decay-section", 364, 276, 192 } };
+    for (const auto& c : cases)
+    {
+        auto description = halcyra::makeLayoutDescription();
+        auto& root = description.roots.front();
+        for (auto* node : { &root.children[0], &root.children[1].children[0] })
+            node->stretch = node->id == c.stretching;
+
+        const auto result = tw::layout::solveLayout(description);
+        SCOPED_TRACE(c.stretching);
+        EXPECT_FLOAT_EQ(result.sections[0].w, c.decay);
+        EXPECT_FLOAT_EQ(result.sections[1].w, c.space);
+        EXPECT_FLOAT_EQ(result.sections[3].w, c.motion);
+        EXPECT_FLOAT_EQ(result.sections[3].x + result.sections[3].w, 860.0f);
+    }
+}
+
+TEST(HalcyraLayoutSolving, SectionWithoutDiceGetsNoDiceCell)
+{
+    auto description = halcyra::makeLayoutDescription();
+    description.roots.front().children[0].dice = false;
+    const auto result = tw::layout::solveLayout(description);
+
+    EXPECT_EQ(result.findCell("decay-section$dice"), nullptr);
+    EXPECT_TRUE(result.sections[0].diceCell.isEmpty());
+    EXPECT_EQ(result.sections[0].cellNames.size(), 6);
+    EXPECT_NE(result.findCell("space$dice"), nullptr);
+}
+
+TEST(HalcyraLayoutSolving, PanelKnobsShareTheirEdgesAtAnyScale)
+{
+    for (const auto scale : { 0.6f, 1.0f, 1.37f, 1.7321f, 2.5f })
+    {
+        SCOPED_TRACE(scale);
+        juce::Component decay, blur, shimmer;
+        solvedPanel().placeComponent(decay, "decay", scale);
+        solvedPanel().placeComponent(blur, "blur", scale);
+        solvedPanel().placeComponent(shimmer, "shimmer", scale);
+        EXPECT_EQ(decay.getRight(), blur.getX());
+        EXPECT_EQ(blur.getRight(), shimmer.getX());
+    }
+}
+
+} // namespace

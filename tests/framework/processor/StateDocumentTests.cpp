@@ -184,12 +184,20 @@ TEST_F(StateDocument, HistoryResetHappensLaterOnTheMessageThread)
 TEST(StateDocumentLifetime, QueuedResetFindsTheProcessorGone)
 {
     auto processor = std::make_unique<halcyra::Halcyra>();
+    halcyra::Halcyra survivor; // restored alongside: shows that the queued resets did run
+    survivor.pushUndoSnapshot();
+    survivor.getParameterState().getParameter("mix")->setValueNotifyingHost(0.9f);
+    survivor.pushUndoSnapshot();
+    ASSERT_EQ(survivor.getHistorySize(), 2);
+
     juce::MemoryBlock block;
     processor->getStateInformation(block);
     processor->setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    survivor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
     processor.reset();
-    test::pumpMessages(); // the queued reset runs against a cleared weak reference
-    SUCCEED();
+    test::pumpMessages(); // one queued reset finds its processor gone (the sanitizers watch it)
+    EXPECT_EQ(survivor.getHistorySize(), 1);
+    EXPECT_EQ(survivor.getHistoryPosition(), 0);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "kit/PropertyKeys.h"
 #include "kit/ComponentHints.h"
 #include "kit/layout/LayoutSolver.h"
-#include "product/HalcyraLayout.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +21,10 @@ TEST(LayoutPlacement, NeighbouringCellsShareTheirEdgesAtAnyScale)
     Result result;
     result.cells = { cell("a", 0.3f, 1.7f, 10.45f, 5.25f), cell("b", 10.75f, 1.7f, 7.2f, 5.25f),
                      cell("c", 17.95f, 1.7f, 3.3f, 5.25f), cell("below", 0.3f, 6.95f, 10.45f, 3.0f) };
-    const auto panel = solveLayout(halcyra::makeLayoutDescription());
-
     for (const auto scale : { 0.6f, 1.0f, 1.37f, 1.7321f, 2.5f })
     {
         SCOPED_TRACE(scale);
-        juce::Component a, b, c, below, decay, blur, shimmer;
+        juce::Component a, b, c, below;
         result.placeComponent(a, "a", scale);
         result.placeComponent(b, "b", scale);
         result.placeComponent(c, "c", scale);
@@ -36,12 +33,6 @@ TEST(LayoutPlacement, NeighbouringCellsShareTheirEdgesAtAnyScale)
         EXPECT_EQ(b.getRight(), c.getX());
         EXPECT_EQ(a.getBottom(), below.getY());
         EXPECT_EQ(a.getX(), juce::roundToInt(0.3f * scale));
-
-        panel.placeComponent(decay, "decay", scale);
-        panel.placeComponent(blur, "blur", scale);
-        panel.placeComponent(shimmer, "shimmer", scale);
-        EXPECT_EQ(decay.getRight(), blur.getX());
-        EXPECT_EQ(blur.getRight(), shimmer.getX());
     }
 }
 
@@ -56,7 +47,8 @@ TEST(LayoutPlacement, EdgesRoundHalvesToEven)
 
 TEST(LayoutPlacement, UnknownCellHidesTheComponent)
 {
-    const auto panel = solveLayout(halcyra::makeLayoutDescription());
+    Result panel;
+    panel.cells = { cell("a", 2.0f, 2.0f, 10.0f, 10.0f) };
     juce::Component component;
     component.setBounds(10, 10, 50, 50);
     panel.placeComponent(component, "no such cell", 1.5f);

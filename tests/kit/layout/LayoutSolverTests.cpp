@@ -4,7 +4,6 @@
 #include "kit/Fonts.h"
 #include "kit/layout/LayoutNumbers.h"
 #include "kit/layout/LayoutSolver.h"
-#include "product/HalcyraLayout.h"
 #include "support/JucePrinters.h"
 
 #include <gtest/gtest.h>
@@ -153,30 +152,6 @@ TEST(LayoutSolver, SpreadsVerticalSlackEvenlyOverASectionsRowsAndSaysSo)
     EXPECT_FLOAT_EQ(result.findCell("b")->y, top + 104.0f + 30.0f + 15.0f);
 }
 
-TEST(LayoutSolver, SharesSpareWidthByWidthOrGivesItAllToTheStretchingChild)
-{
-    struct Case
-    {
-        const char* stretching; // section id marked stretch, or empty
-        float decay, space, motion;
-    };
-    const Case cases[] = { { "", 362, 277, 193 }, { "space", 360, 280, 192 }, { "decay-section", 364, 276, 192 } };
-    for (const auto& c : cases)
-    {
-        auto description = halcyra::makeLayoutDescription();
-        auto& root = description.roots.front();
-        for (auto* node : { &root.children[0], &root.children[1].children[0] })
-            node->stretch = node->id == c.stretching;
-
-        const auto result = solveLayout(description);
-        SCOPED_TRACE(c.stretching);
-        EXPECT_FLOAT_EQ(result.sections[0].w, c.decay);
-        EXPECT_FLOAT_EQ(result.sections[1].w, c.space);
-        EXPECT_FLOAT_EQ(result.sections[3].w, c.motion);
-        EXPECT_FLOAT_EQ(result.sections[3].x + result.sections[3].w, 860.0f);
-    }
-}
-
 TEST(LayoutSolver, TitleLinePlacesDiceSwitchAndButtonsFromTheRight)
 {
     auto section = makeSection("s", "S", { row(1, 1, { entry("k") }) });
@@ -201,18 +176,6 @@ TEST(LayoutSolver, TitleLinePlacesDiceSwitchAndButtonsFromTheRight)
     EXPECT_EQ(result.findCell("one")->control, 3);
     EXPECT_EQ(placed.cellNames, juce::StringArray({ "k", "mode", "two", "one" }));
     EXPECT_EQ(placed.diceCell, "s$dice");
-}
-
-TEST(LayoutSolver, SectionWithoutDiceGetsNoDiceCell)
-{
-    auto description = halcyra::makeLayoutDescription();
-    description.roots.front().children[0].dice = false;
-    const auto result = solveLayout(description);
-
-    EXPECT_EQ(result.findCell("decay-section$dice"), nullptr);
-    EXPECT_TRUE(result.sections[0].diceCell.isEmpty());
-    EXPECT_EQ(result.sections[0].cellNames.size(), 6);
-    EXPECT_NE(result.findCell("space$dice"), nullptr);
 }
 
 TEST(LayoutSolver, PagesGetHeadersMarkersAndTheirOwnRowHeights)
