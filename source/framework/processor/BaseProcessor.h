@@ -124,6 +124,7 @@ private:
     void resetHistoryAfterRestore();
     void randomizeWhere(const std::function<bool(const juce::String&)>& chosen);
     void writeExtraAndVary(juce::ValueTree& root);
+    juce::String randomAmountText() const;
     std::vector<juce::RangedAudioParameter*> parametersMissingFrom(const juce::ValueTree& document) const;
     void completeParameterEntries(juce::ValueTree& document) const;
     void resetToDefaults(const std::vector<juce::RangedAudioParameter*>& list);
@@ -149,6 +150,8 @@ private:
     juce::CriticalSection presetNameLock;
     const double tailSeconds;
     std::set<juce::String> randomExcluded;
+    // Kept out of the parameter tree, which a host thread may replace while the editor reads this.
+    std::atomic<float> randomAmount { 0.3f };
     std::vector<juce::ValueTree> undoHistory;
     int historyPosition = -1;
     juce::Random random;

@@ -32,18 +32,21 @@ void randomizeParameter(juce::RangedAudioParameter& parameter, float amount, juc
 
 float BaseProcessor::getRandomAmount() const
 {
-    const auto amount = static_cast<double>(parameters.state.getProperty(names::randomAmount, 0.3));
-    return std::isfinite(amount) ? static_cast<float>(juce::jlimit(0.0, 1.0, amount)) : 0.3f;
+    return randomAmount.load(std::memory_order_relaxed);
 }
 
 void BaseProcessor::setRandomAmount(float amount)
 {
-    // Stored as the widened single-precision value, written as the shortest text that reads back
-    // as exactly that double (0.3 becomes 0.30000001192092896).
-    const auto limited = std::isnan(amount) ? 0.0f : juce::jlimit(0.0f, 1.0f, amount);
+    randomAmount.store(std::isnan(amount) ? 0.0f : juce::jlimit(0.0f, 1.0f, amount), std::memory_order_relaxed);
+}
+
+juce::String BaseProcessor::randomAmountText() const
+{
+    // The widened single-precision value, written as the shortest text that reads back as exactly
+    // that double (0.3 becomes 0.30000001192092896).
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof(text), static_cast<double>(limited)).ptr;
-    parameters.state.setProperty(names::randomAmount, juce::String(text, static_cast<size_t>(end - text)), nullptr);
+    const auto end = std::to_chars(text, text + sizeof(text), static_cast<double>(getRandomAmount())).ptr;
+    return juce::String(text, static_cast<size_t>(end - text));
 }
 
 void BaseProcessor::excludeFromRandom(std::initializer_list<const char*> ids)

@@ -24,6 +24,7 @@ void BaseProcessor::writeExtraAndVary(juce::ValueTree& root)
 void BaseProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     auto state = copyParameterState();
+    state.setProperty(names::randomAmount, randomAmountText(), nullptr);
     state.setProperty(names::preset, getCurrentProgram(), nullptr);
     state.setProperty(names::presetName, getPresetName(), nullptr);
     writeExtraAndVary(state);
@@ -58,17 +59,19 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     auto restored = juce::ValueTree::fromXml(*xml);
     const auto unlisted = parametersMissingFrom(restored); // before the parameter state adds its own entries
     completeParameterEntries(restored);
+    // The host-only attributes live in members and are written afresh on every save.
+    const auto amount = static_cast<double>(restored.getProperty(names::randomAmount, 0.3));
+    const auto program = static_cast<double>(restored.getProperty(names::preset, 0));
+    const auto restoredName = restored.getProperty(names::presetName, "Init").toString();
+    for (const auto& attribute : { names::randomAmount, names::preset, names::presetName })
+        restored.removeProperty(attribute, nullptr);
     parameters.replaceState(restored);
     resetToDefaults(unlisted);
 
     // A program index the host could not show is read as "Init".
-    const auto program = static_cast<double>(restored.getProperty(names::preset, 0));
-    currentProgram = std::isfinite(program) && juce::isPositiveAndBelow(static_cast<int>(program), getNumPrograms())
-                         ? static_cast<int>(program)
-                         : 0;
-    setPresetName(restored.getProperty(names::presetName, "Init").toString());
+    currentProgram = program >= 0.0 && program < static_cast<double>(getNumPrograms()) ? static_cast<int>(program) : 0;
+    setPresetName(restoredName);
 
-    const auto amount = static_cast<double>(restored.getProperty(names::randomAmount, 0.3));
     setRandomAmount(std::isfinite(amount) ? static_cast<float>(juce::jlimit(0.0, 1.0, amount)) : 0.3f);
 
     loadExtraState(restored.getChildWithName(names::extra));

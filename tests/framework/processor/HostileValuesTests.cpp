@@ -176,7 +176,8 @@ TEST(HostileValues, ProgramIndexAndRandomAmountStayInRange)
         int program;
         float randomAmount;
     };
-    const Case cases[] = { { "57", "nan", 0, 0.3f }, { "-3", "7", 0, 1.0f }, { "x", "-2", 0, 0.0f }, { "4", "0.5", 4, 0.5f } };
+    const Case cases[] = { { "57", "nan", 0, 0.3f },  { "-3", "7", 0, 1.0f },      { "x", "-2", 0, 0.0f },
+                           { "1e30", "inf", 0, 0.3f }, { "nan", "", 0, 0.0f }, { "4", "0.5", 4, 0.5f } };
     for (const auto& c : cases)
     {
         halcyra::Halcyra processor;
