@@ -140,3 +140,29 @@ TEST_F(HostState, RestoringWhileAudioRunsIsSafe)
 }
 
 } // namespace
+
+namespace
+{
+
+class HostRestore : public test::HostFixture
+{
+};
+
+// A host keeps what it last set or was told: after a restore it must read exactly the restored
+// values, also where its own off-grid value meant the same plain value ("freeze" at 0.15 is Off).
+TEST_F(HostRestore, TheHostReadsExactlyTheRestoredValues)
+{
+    const auto saved = host->pluginState(); // defaults: freeze Off, interval "+12"
+    const std::pair<const char*, float> offGrid[] = { { "freeze", 0.15f }, { "interval", 0.05f }, { "mix", 0.7f } };
+    for (const auto& [id, value] : offGrid)
+        host->parameter(id)->setValueNotifyingHost(value);
+    host->flushParameters();
+
+    host->setPluginState(saved);
+    host->flushParameters();
+    EXPECT_EQ(host->parameter("freeze")->getValue(), 0.0f);
+    EXPECT_EQ(host->parameter("interval")->getValue(), 0.0f);
+    EXPECT_FLOAT_EQ(host->parameter("mix")->getValue(), 0.4f); // the default, restored
+}
+
+} // namespace

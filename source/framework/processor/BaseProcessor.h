@@ -127,6 +127,7 @@ private:
     juce::String randomAmountText() const;
     std::vector<juce::RangedAudioParameter*> parametersMissingFrom(const juce::ValueTree& document) const;
     void completeParameterEntries(juce::ValueTree& document) const;
+    void matchRestoredValues(const juce::ValueTree& document);
     void resetToDefaults(const std::vector<juce::RangedAudioParameter*>& list);
     void afterStateRestored();
     void followHostSampleRate();

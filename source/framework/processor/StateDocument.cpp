@@ -67,6 +67,7 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
         restored.removeProperty(attribute, nullptr);
     parameters.replaceState(restored);
     resetToDefaults(unlisted);
+    matchRestoredValues(restored);
 
     // A program index the host could not show is read as "Init".
     currentProgram = program >= 0.0 && program < static_cast<double>(getNumPrograms()) ? static_cast<int>(program) : 0;
@@ -78,6 +79,23 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     varyModulator.load(restored.getChildWithName(names::vary));
 
     afterStateRestored();
+}
+
+void BaseProcessor::matchRestoredValues(const juce::ValueTree& document)
+{
+    // The parameter state sets a parameter only when its plain value changes. A toggle the host
+    // had set to 0.15 (Off) stays at 0.15 when Off is restored, and the host goes on reading 0.15:
+    // every stepped parameter is brought to the exact normalised form of the value restored.
+    // (A continuous one already holds the restored plain value; moving it by a rounding step
+    // would change the state it saves next.)
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter); ranged != nullptr && ranged->isDiscrete())
+        {
+            const auto entry = document.getChildWithProperty(names::id, ranged->getParameterID());
+            const auto target = ranged->convertTo0to1(legalPlainValue(*ranged, entry));
+            if (ranged->getValue() != target)
+                ranged->setValueNotifyingHost(target);
+        }
 }
 
 void BaseProcessor::completeParameterEntries(juce::ValueTree& document) const
