@@ -1,19 +1,14 @@
 #include "KnobCaption.h"
 
 #include "Fonts.h"
+#include "KnobState.h"
 #include "Palette.h"
-#include "PropertyKeys.h"
 
 namespace tw
 {
 
 namespace
 {
-int previewState(const juce::Slider& slider)
-{
-    return static_cast<int>(slider.getProperties().getWithDefault(keys::knobPreviewState, 0));
-}
-
 bool atMinimum(juce::Slider& slider)
 {
     const auto proportion = slider.valueToProportionOfLength(slider.getValue());
@@ -63,7 +58,7 @@ void drawKnobCaption(juce::Graphics& g, juce::Rectangle<float> area, float s, ju
 
     const auto f = std::max(11.0f * s, 10.3f);
     const auto row = area.withSizeKeepingCentre(area.getWidth(), std::max(1.2f * f, area.getHeight()));
-    const auto preview = previewState(slider);
+    const auto preview = knobPreviewState(slider);
     const auto showsValue = preview == 1 || preview == 2;
 
     if (showsValue || slider.isMouseOver(true))
@@ -93,7 +88,7 @@ void drawValuePill(juce::Graphics& g, juce::Rectangle<float> area, float s, juce
         return;
 
     const auto enabled = slider.isEnabled();
-    const auto preview = previewState(slider);
+    const auto preview = knobPreviewState(slider);
     const auto pressed = enabled && (slider.isMouseButtonDown() || preview == 2);
     const auto hover = enabled && (pressed || slider.isMouseOver(true) || preview == 1);
 

@@ -22,12 +22,12 @@ float proportionOf(juce::Slider& slider, double value)
     const auto proportion = static_cast<float>(slider.valueToProportionOfLength(value));
     return std::isfinite(proportion) ? juce::jlimit(0.0f, 1.0f, proportion) : 0.0f;
 }
+} // namespace
 
-int previewState(const juce::Slider& slider)
+int knobPreviewState(const juce::Slider& slider)
 {
     return static_cast<int>(slider.getProperties().getWithDefault(keys::knobPreviewState, 0));
 }
-} // namespace
 
 float knobDesignSize(int role)
 {
@@ -43,7 +43,7 @@ KnobState makeKnobState(juce::Slider& slider, float position, float startAngle, 
 {
     const auto& properties = slider.getProperties();
     const auto minimum = slider.getMinimum(), maximum = slider.getMaximum();
-    const auto preview = previewState(slider);
+    const auto preview = knobPreviewState(slider);
 
     KnobState state;
     state.position = std::isfinite(position) ? juce::jlimit(0.0f, 1.0f, position) : 0.0f;

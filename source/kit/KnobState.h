@@ -33,6 +33,9 @@ struct KnobState
     bool bypassed = false;
 };
 
+// "twKnobPreviewState": 1 hover, 2 pressed, 3 focused forced for previews; 0 otherwise.
+int knobPreviewState(const juce::Slider& slider);
+
 // Size of the knob in design units by role (0 large, 1 medium, 2 small; others as 0).
 float knobDesignSize(int role);
 

@@ -125,10 +125,8 @@ private:
     void randomizeWhere(const std::function<bool(const juce::String&)>& chosen);
     void writeExtraAndVary(juce::ValueTree& root);
     juce::String randomAmountText() const;
-    std::vector<juce::RangedAudioParameter*> parametersMissingFrom(const juce::ValueTree& document) const;
     void completeParameterEntries(juce::ValueTree& document) const;
     void matchRestoredValues(const juce::ValueTree& document);
-    void resetToDefaults(const std::vector<juce::RangedAudioParameter*>& list);
     void afterStateRestored();
     void followHostSampleRate();
     void stepVary(int numSamples);

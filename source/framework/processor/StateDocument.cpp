@@ -57,8 +57,7 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
         return;
 
     auto restored = juce::ValueTree::fromXml(*xml);
-    const auto unlisted = parametersMissingFrom(restored); // before the parameter state adds its own entries
-    completeParameterEntries(restored);
+    completeParameterEntries(restored); // parameters the document lacks come back at their defaults
     // The host-only attributes live in members and are written afresh on every save.
     const auto amount = static_cast<double>(restored.getProperty(names::randomAmount, 0.3));
     const auto program = static_cast<double>(restored.getProperty(names::preset, 0));
@@ -66,7 +65,6 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     for (const auto& attribute : { names::randomAmount, names::preset, names::presetName })
         restored.removeProperty(attribute, nullptr);
     parameters.replaceState(restored);
-    resetToDefaults(unlisted);
     matchRestoredValues(restored);
 
     // A program index the host could not show is read as "Init".
@@ -118,23 +116,6 @@ void BaseProcessor::completeParameterEntries(juce::ValueTree& document) const
         }
         entry.setProperty(names::value, legalPlainValue(*ranged, entry), nullptr);
     }
-}
-
-std::vector<juce::RangedAudioParameter*> BaseProcessor::parametersMissingFrom(const juce::ValueTree& document) const
-{
-    std::vector<juce::RangedAudioParameter*> missing;
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            if (!document.getChildWithProperty(names::id, ranged->getParameterID()).isValid())
-                missing.push_back(ranged);
-    return missing;
-}
-
-void BaseProcessor::resetToDefaults(const std::vector<juce::RangedAudioParameter*>& list)
-{
-    for (auto* parameter : list)
-        if (parameter->getValue() != parameter->getDefaultValue())
-            parameter->setValueNotifyingHost(parameter->getDefaultValue());
 }
 
 void BaseProcessor::afterStateRestored()
