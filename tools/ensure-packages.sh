@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, when any is missing. Idempotent.
+# Installs the Debian packages that building and testing need, when any is missing, and any
+# named on the command line. Idempotent.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config juce-modules-source libgtest-dev libbenchmark-dev libx11-dev xvfb xauth)
+packages=(cmake g++ make pkg-config juce-modules-source libgtest-dev libbenchmark-dev libx11-dev xvfb xauth "$@")
 
 missing=()
 for package in "${packages[@]}"; do

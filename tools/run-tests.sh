@@ -6,6 +6,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 
+# Ardour's headless session tool hosts the plug-in in one of the host-level tests.
+"$root/tools/ensure-packages.sh" ardour
 "$root/tools/build-release.sh"
 
 release="$root/build/release"

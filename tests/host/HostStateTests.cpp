@@ -1,6 +1,7 @@
 #include "support/HostFixture.h"
 #include "support/MessagePump.h"
 
+#include <map>
 #include <thread>
 
 namespace
@@ -163,6 +164,88 @@ TEST_F(HostRestore, TheHostReadsExactlyTheRestoredValues)
     EXPECT_EQ(host->parameter("freeze")->getValue(), 0.0f);
     EXPECT_EQ(host->parameter("interval")->getValue(), 0.0f);
     EXPECT_FLOAT_EQ(host->parameter("mix")->getValue(), 0.4f); // the default, restored
+}
+
+} // namespace
+
+namespace
+{
+
+using HostPrograms = test::HostFixture;
+
+std::map<juce::String, double> parameterValues(const juce::XmlElement& document)
+{
+    std::map<juce::String, double> values;
+    for (const auto* entry : document.getChildWithTagNameIterator("PARAM"))
+        values[entry->getStringAttribute("id")] = entry->getDoubleAttribute("value");
+    return values;
+}
+
+// A user moves knobs in the host, stops, then picks a program, while audio keeps running: the
+// program's values must stay, in the plug-in and in the host's view of it.
+TEST_F(HostPrograms, ProgramLoadsStickWhileAudioRunsAndTheHostMovesParameters)
+{
+    auto& plugin = host->instance();
+    std::vector<std::map<juce::String, double>> programValues;
+    std::vector<std::vector<float>> programNormalised;
+    for (int program = 0; program < plugin.getNumPrograms(); ++program)
+    {
+        plugin.setCurrentProgram(program);
+        test::pumpMessages(30);
+        programValues.push_back(parameterValues(*host->stateDocument()));
+        programNormalised.emplace_back();
+        for (int i = 0; i < 15; ++i)
+            programNormalised.back().push_back(plugin.getParameters()[i]->getValue());
+    }
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        juce::Random noise(35);
+        while (running)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample(c, i, 0.1f * (noise.nextFloat() - 0.5f));
+            plugin.processBlock(buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const auto waitForBlocks = [&blocks](int count) {
+        const auto target = blocks.load() + count;
+        while (blocks.load() < target)
+            test::pumpMessages(2);
+    };
+
+    juce::Random random(36);
+    int program = 0;
+    for (int round = 0; round < 36; ++round)
+    {
+        randomiseParameters(plugin, random);
+        waitForBlocks(3);
+
+        program = (program + 1 + random.nextInt(plugin.getNumPrograms() - 1)) % plugin.getNumPrograms();
+        plugin.setCurrentProgram(program);
+        test::pumpMessages(20);
+        waitForBlocks(3);
+
+        const auto document = host->stateDocument();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->getIntAttribute("preset"), program);
+        const auto values = parameterValues(*document);
+        for (const auto& [id, expected] : programValues[static_cast<size_t>(program)])
+            EXPECT_NEAR(values.at(id), expected, 1.0e-4 * std::max(1.0, std::abs(expected)))
+                << "round " << round << ", program " << program << ", " << id;
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(plugin.getParameters()[i]->getValue(), programNormalised[static_cast<size_t>(program)][static_cast<size_t>(i)])
+                << "round " << round << ", program " << program << ", parameter " << i;
+    }
+
+    running = false;
+    audio.join();
 }
 
 } // namespace

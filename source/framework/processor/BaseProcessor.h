@@ -120,6 +120,7 @@ private:
     static uint32_t seedVaryRandomState();
     void bindParameters();
     void applyProgram(int index);
+    void announceValuesFromMessageThread();
     juce::ValueTree copyParameterState();
     void resetHistoryAfterRestore();
     void randomizeWhere(const std::function<bool(const juce::String&)>& chosen);

@@ -18,7 +18,27 @@ void BaseProcessor::setCurrentProgram(int index)
         return;
 
     performUndoable([this, index] { applyProgram(index); });
+    announceValuesFromMessageThread();
     updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
+}
+
+// A VST3 host that changes the program from its own thread learns the new values only as output
+// of a later audio block, while its edit controller keeps the old ones; a host that re-reads the
+// controller on the program-change notification then sends the old values back and the program is
+// lost. Announcing every value again from the message thread updates the controller and tells the
+// host through the regular edit calls. Posted before the notification, so it runs first.
+void BaseProcessor::announceValuesFromMessageThread()
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->isThisTheMessageThread())
+        return;
+
+    juce::MessageManager::callAsync([weakThis = juce::WeakReference<BaseProcessor>(this)] {
+        if (auto* processor = weakThis.get())
+            for (auto* parameter : processor->getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+                    setWithGesture(*ranged, ranged->getValue());
+    });
 }
 
 void BaseProcessor::applyProgram(int index)

@@ -1,8 +1,10 @@
 #include "product/Halcyra.h"
+#include "support/MessagePump.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 namespace
@@ -172,6 +174,61 @@ TEST_F(RandomAndUndo, ProgramsFromOtherThreadsApplyButRecordNothing)
     EXPECT_FLOAT_EQ(plain("decay"), 30.0f);
     EXPECT_EQ(processor.getPresetName(), "Deep Overcast");
     EXPECT_EQ(processor.getHistorySize(), 0);
+}
+
+// What a VST3 edit controller learns: JUCE's wrapper passes parameter changes to it only when
+// they happen on the message thread; changes on other threads reach the host later, as output
+// of an audio block.
+class MessageThreadView : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
+    {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+            announced[index] = value;
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::map<int, float> announced;
+};
+
+TEST_F(RandomAndUndo, ProgramsFromOtherThreadsReachTheMessageThreadBeforeTheProgramNotice)
+{
+    // A host re-reads its edit controller when told the program changed, and sends what it reads
+    // back to the processor: those values must be the new program's.
+    struct Notices : MessageThreadView
+    {
+        void audioProcessorChanged(juce::AudioProcessor* processor, const ChangeDetails& details) override
+        {
+            if (details.programChanged)
+                juce::MessageManager::callAsync([this, processor] { valuesAtNotice = readBack(*processor); });
+        }
+        std::map<int, float> readBack(juce::AudioProcessor& processor) const
+        {
+            std::map<int, float> values;
+            for (auto* parameter : processor.getParameters())
+            {
+                const auto index = parameter->getParameterIndex();
+                values[index] = announced.count(index) != 0 ? announced.at(index) : -1.0f;
+            }
+            return values;
+        }
+        std::map<int, float> valuesAtNotice;
+    } view;
+    processor.addListener(&view);
+
+    for (const int program : { 7, 3, 0, 5 })
+    {
+        std::thread host([this, program] { processor.setCurrentProgram(program); });
+        host.join();
+        test::pumpMessages();
+
+        ASSERT_EQ(view.valuesAtNotice.size(), static_cast<size_t>(processor.getParameters().size()));
+        for (auto* parameter : processor.getParameters())
+            EXPECT_EQ(view.valuesAtNotice[parameter->getParameterIndex()], parameter->getValue())
+                << "program " << program << ", " << parameter->getName(32);
+    }
+    processor.removeListener(&view);
 }
 
 TEST(SameSound, ComparesValuesWithATolerance)

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Runs program-loads.lua in Ardour's headless session tool against one VST3 bundle, in a home of
+# its own so neither the user's plug-ins nor Ardour's settings and caches take part.
+# Usage: program-loads.sh <bundle> <class id> <parameter count> <loads> <seed>
+set -eu
+bundle="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+mkdir -p "$work/home" "$work/vst3"
+ln -s "$bundle" "$work/vst3/"
+export HOME="$work/home" VST3_PATH="$work/vst3"
+unset XDG_CONFIG_HOME XDG_CACHE_HOME
+
+# ardour7-lua reads plug-ins from the scanner's cache only.
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$work/vst3/$(basename "$bundle")"
+
+VELORIN_SESSION_DIR="$work/session" VELORIN_CLASS_ID="$2" VELORIN_PARAMETER_COUNT="$3" \
+VELORIN_LOADS="$4" VELORIN_SEED="$5" \
+    ardour7-lua "$(dirname "$0")/program-loads.lua" 2>&1
