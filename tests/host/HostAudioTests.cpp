@@ -1,6 +1,13 @@
 #include "support/AudioAnalysis.h"
 #include "support/HostFixture.h"
 
+// The VST3 SDK's interfaces, for calling the plug-in the way a raw host would.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor", "-Wshadow", "-Wconversion", "-Wsign-conversion",
+                                    "-Wold-style-cast", "-Wzero-as-null-pointer-constant", "-Wextra-semi")
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 #include <cfloat>
 
 namespace
@@ -190,5 +197,97 @@ INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, HostSweep, ::testing::ValuesIn(sweepCas
     return std::to_string(static_cast<int>(testInfo.param.sampleRate)) + "Hz_"
            + (testInfo.param.blockSize > 0 ? std::to_string(testInfo.param.blockSize) : std::string("Random"));
 });
+
+} // namespace
+
+namespace
+{
+
+// A host that skips preparation and calls process on the plug-in's audio processor interface
+// straight away must get the dry signal or silence, not a crash: with nothing set up, with only
+// the processing set-up (which JUCE's client passes on without preparing the plug-in), and with
+// only activation (which prepares it for a rate and block size of 0). JUCE's client answers all
+// three with silence; the processor's own pass-through before preparation is tested in-process.
+enum class Skipped
+{
+    everything,
+    activation,
+    setup
+};
+
+class HostWithoutPreparation : public ::testing::TestWithParam<Skipped>
+{
+};
+
+Steinberg::Vst::IComponent* componentOf(juce::AudioPluginInstance& plugin)
+{
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client(const VST3Client& client) override
+        {
+            component = static_cast<Steinberg::Vst::IComponent*>(client.getIComponentPtr());
+        }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+    plugin.getExtensions(visitor);
+    return visitor.component;
+}
+
+TEST_P(HostWithoutPreparation, ProcessGivesTheDryInputOrSilence)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat(new juce::VST3PluginFormat());
+    juce::OwnedArray<juce::PluginDescription> types;
+    formats.getFormat(0)->findAllTypesForFile(types, test::builtBundle().getFullPathName());
+    ASSERT_FALSE(types.isEmpty());
+    juce::String error;
+    const auto plugin = formats.createPluginInstance(*types[0], 48000.0, 256, error);
+    ASSERT_NE(plugin, nullptr) << error;
+
+    auto* component = componentOf(*plugin);
+    ASSERT_NE(component, nullptr);
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    ASSERT_EQ(component->queryInterface(Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor)),
+              Steinberg::kResultOk);
+
+    constexpr int samples = 256;
+    Steinberg::Vst::ProcessSetup setup { Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, samples, 48000.0 };
+    if (GetParam() == Skipped::activation)
+    {
+        ASSERT_EQ(processor->setupProcessing(setup), Steinberg::kResultOk);
+    }
+    if (GetParam() == Skipped::setup)
+        component->setActive(true);
+
+    juce::AudioBuffer<float> input = noise(samples, 41), output(2, samples);
+    output.clear();
+    float* inputs[] = { input.getWritePointer(0), input.getWritePointer(1) };
+    float* outputs[] = { output.getWritePointer(0), output.getWritePointer(1) };
+    Steinberg::Vst::AudioBusBuffers inBus, outBus;
+    inBus.numChannels = outBus.numChannels = 2;
+    inBus.channelBuffers32 = inputs;
+    outBus.channelBuffers32 = outputs;
+    Steinberg::Vst::ProcessData data;
+    data.numSamples = samples;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+
+    for (int block = 0; block < 4; ++block)
+        processor->process(data);
+    if (GetParam() == Skipped::setup)
+        component->setActive(false);
+    processor->release();
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < samples; ++i)
+        {
+            const auto out = output.getSample(c, i);
+            ASSERT_TRUE(out == 0.0f || out == input.getSample(c, i)) << "channel " << c << ", sample " << i << ": " << out;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skips, HostWithoutPreparation,
+                         ::testing::Values(Skipped::everything, Skipped::activation, Skipped::setup));
 
 } // namespace

@@ -99,6 +99,14 @@ void BaseProcessor::parameterValueChanged(int parameterIndex, float newValue)
 
     if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(list[parameterIndex]))
     {
+        // A host may send a normalised value that is no number; JUCE's parameters store it as
+        // it comes. The parameter takes its default instead (which calls this again).
+        if (!std::isfinite(newValue))
+        {
+            ranged->setValueNotifyingHost(ranged->getDefaultValue());
+            return;
+        }
+
         const auto plain = ranged->convertFrom0to1(newValue);
         effectiveValues[static_cast<size_t>(parameterIndex)].store(
             varyModulator.modulate(parameterIndex, plain, varyOffsets.data()), std::memory_order_relaxed);
