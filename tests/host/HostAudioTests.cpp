@@ -287,7 +287,14 @@ TEST_P(HostWithoutPreparation, ProcessGivesTheDryInputOrSilence)
         }
 }
 
+void PrintTo(Skipped skipped, std::ostream* os)
+{
+    const char* names[] = { "Everything", "Activation", "Setup" };
+    *os << names[static_cast<int>(skipped)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Skips, HostWithoutPreparation,
-                         ::testing::Values(Skipped::everything, Skipped::activation, Skipped::setup));
+                         ::testing::Values(Skipped::everything, Skipped::activation, Skipped::setup),
+                         [](const auto& testInfo) { return ::testing::PrintToString(testInfo.param); });
 
 } // namespace

@@ -43,9 +43,12 @@ void BaseProcessor::applySnapshot(const juce::ValueTree& snapshot)
         if (ranged == nullptr)
             continue;
 
-        // A missing entry, or one without a readable, finite value, gives the default.
+        // A missing entry, or one without a readable, finite value, gives the default. A parameter
+        // that reports the value already keeps its exact normalised value (the host still hears
+        // it): setting it again could move it by a rounding step.
         const auto entry = snapshot.getChildWithProperty(names::id, ranged->getParameterID());
-        const auto target = ranged->convertTo0to1(legalPlainValue(*ranged, entry));
+        const auto plain = legalPlainValue(*ranged, entry);
+        const auto target = plain == reportedPlainValue(*ranged) ? ranged->getValue() : ranged->convertTo0to1(plain);
         if (entry.isValid() || ranged->getValue() != target)
             setWithGesture(*ranged, target);
     }

@@ -2,6 +2,7 @@
 // The host stores it framed as JUCE binary XML; restoring is tolerant of anything missing.
 #include "BaseProcessor.h"
 #include "StateNames.h"
+#include "XmlNesting.h"
 
 namespace ambient
 {
@@ -45,11 +46,18 @@ bool isCompleteFraming(const void* data, int sizeInBytes)
     const auto length = static_cast<juce::int64>(static_cast<juce::int32>(juce::ByteOrder::littleEndianInt(bytes + 4)));
     return juce::ByteOrder::littleEndianInt(bytes) == 0x21324356 && length > 0 && length <= sizeInBytes - 8;
 }
+
+bool isShallowDocument(const void* framed)
+{
+    const auto* bytes = static_cast<const juce::uint8*>(framed);
+    const auto length = static_cast<size_t>(juce::ByteOrder::littleEndianInt(bytes + 4));
+    return isNestedAtMost(reinterpret_cast<const char*>(bytes + 8), length);
+}
 } // namespace
 
 void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (!isCompleteFraming(data, sizeInBytes))
+    if (!isCompleteFraming(data, sizeInBytes) || !isShallowDocument(data))
         return;
 
     const auto xml = getXmlFromBinary(data, sizeInBytes);
@@ -57,6 +65,7 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
         return;
 
     auto restored = juce::ValueTree::fromXml(*xml);
+    keepOneEntryPerParameter(restored);
     completeParameterEntries(restored); // parameters the document lacks come back at their defaults
     // The host-only attributes live in members and are written afresh on every save.
     const auto amount = static_cast<double>(restored.getProperty(names::randomAmount, 0.3));
@@ -94,6 +103,30 @@ void BaseProcessor::matchRestoredValues(const juce::ValueTree& document)
             if (ranged->getValue() != target)
                 ranged->setValueNotifyingHost(target);
         }
+}
+
+void BaseProcessor::keepOneEntryPerParameter(juce::ValueTree& document) const
+{
+    // Entries are matched by the first of their ID, but the parameter state binds each parameter
+    // to the last: a later duplicate would set the sound from a value nothing else reads (and
+    // unchecked, a non-number), and would make equal sounds compare unequal. Only the first entry
+    // of each ID stays. Other children are carried along, without a value that is not a finite
+    // number.
+    std::set<juce::String> seen;
+    for (int i = 0; i < document.getNumChildren();)
+    {
+        auto child = document.getChild(i);
+        const auto id = child.getProperty(names::id).toString();
+        if (child.hasProperty(names::id) && !seen.insert(id).second)
+        {
+            document.removeChild(i, nullptr);
+            continue;
+        }
+        if (parameters.getParameter(id) == nullptr && child.hasProperty(names::value)
+            && !std::isfinite(static_cast<double>(child.getProperty(names::value))))
+            child.removeProperty(names::value, nullptr);
+        ++i;
+    }
 }
 
 void BaseProcessor::completeParameterEntries(juce::ValueTree& document) const

@@ -21,8 +21,27 @@ inline const juce::Identifier param("PARAM");
 namespace ambient
 {
 
+// A plain value that survives the parameter's trip through its normalised form: set from it, a
+// parameter reports it back unchanged, so what the document says, what the parameter state writes
+// next and what a snapshot of it gives back agree. The trip through a skewed range can move an
+// arbitrary value by a rounding step; values the plug-in wrote itself already survive it.
+inline float representablePlainValue(const juce::RangedAudioParameter& parameter, float value)
+{
+    const auto trip = [&parameter](float plain) { return parameter.convertFrom0to1(parameter.convertTo0to1(plain)); };
+    for (int step = 0; step < 4 && trip(trip(value)) != value; ++step)
+        value = trip(value);
+    return value;
+}
+
+// The plain value a parameter reports, as the parameter state writes it into a document.
+inline float reportedPlainValue(const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1(parameter.getValue());
+}
+
 // The legal plain value a document entry holds for a parameter: its "value" clamped to the
-// range and snapped; an entry without a readable, finite value gives the parameter's default.
+// range, snapped, and made representable unless the parameter reports it already; an entry
+// without a readable, finite value gives the parameter's default.
 inline float legalPlainValue(const juce::RangedAudioParameter& parameter, const juce::ValueTree& entry)
 {
     const auto& range = parameter.getNormalisableRange();
@@ -37,7 +56,9 @@ inline float legalPlainValue(const juce::RangedAudioParameter& parameter, const 
     const auto value = static_cast<double>(stored);
     if (!readable || !std::isfinite(value))
         return fallback;
-    return range.snapToLegalValue(static_cast<float>(juce::jlimit(static_cast<double>(range.start), static_cast<double>(range.end), value)));
+    const auto clamped = static_cast<float>(juce::jlimit(static_cast<double>(range.start), static_cast<double>(range.end), value));
+    const auto legal = range.snapToLegalValue(clamped);
+    return legal == reportedPlainValue(parameter) ? legal : representablePlainValue(parameter, legal);
 }
 
 // A full change gesture, so the host records it as automation.

@@ -1,13 +1,17 @@
 // Loading a user preset file into the processor: one undoable edit.
 #include "BaseProcessor.h"
 #include "UserPresetLibrary.h"
+#include "XmlNesting.h"
 
 namespace ambient
 {
 
 bool BaseProcessor::loadUserPreset(const juce::File& file)
 {
-    const auto xml = juce::XmlDocument::parse(file);
+    const auto text = file.loadFileAsString();
+    if (!isNestedAtMost(text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return false;
+    const auto xml = juce::XmlDocument::parse(text);
     if (xml == nullptr)
         return false;
 

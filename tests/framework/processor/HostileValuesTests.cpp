@@ -2,6 +2,7 @@
 // may reach the sound, and nothing of it may be written back.
 #include "framework/processor/StateNames.h"
 #include "product/Halcyra.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -190,5 +191,114 @@ TEST(HostileValues, ProgramIndexAndRandomAmountStayInRange)
         expectCleanState(processor);
     }
 }
+
+} // namespace
+
+namespace
+{
+
+// The doors inside the plug-in: a user preset file, a sound snapshot, and the undo history after a
+// restore. Each gets every hostile value for a continuous, a stepped and a toggle parameter.
+enum class InnerDoor
+{
+    preset,
+    snapshot,
+    undo
+};
+
+void PrintTo(InnerDoor door, std::ostream* os)
+{
+    const char* names[] = { "preset", "snapshot", "undo" };
+    *os << names[static_cast<int>(door)];
+}
+
+class InnerDoors : public ::testing::TestWithParam<std::tuple<InnerDoor, const char*>>
+{
+protected:
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::ValueTree hostileSnapshot(const juce::String& value)
+    {
+        halcyra::Halcyra source;
+        auto snapshot = source.makeSnapshot();
+        for (const auto* id : { "mix", "output", "decay", "interval", "freeze" })
+            snapshot.getChildWithProperty(ambient::names::id, id).setProperty(ambient::names::value, value, nullptr);
+        return snapshot;
+    }
+
+    void processImpulse()
+    {
+        processor.prepareToPlay(48000.0, 256);
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 4; ++block)
+        {
+            buffer.clear();
+            buffer.setSample(0, 0, 1.0f);
+            processor.processBlock(buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
+        }
+    }
+
+    halcyra::Halcyra processor;
+    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("velorin-doors", "");
+};
+
+TEST_P(InnerDoors, NothingNonFiniteGetsIn)
+{
+    const auto& [door, text] = GetParam();
+    const juce::String value = juce::String(text) == "long" ? juce::String::repeatedString("9", 100000) : juce::String(text);
+    for (const auto* id : { "mix", "output", "decay" })
+        processor.getParameterState().getParameter(id)->setValueNotifyingHost(0.9f);
+
+    switch (door)
+    {
+        case InnerDoor::preset:
+        {
+            ASSERT_TRUE(folder.createDirectory());
+            const auto file = folder.getChildFile("Hostile.twpreset");
+            ASSERT_TRUE(file.replaceWithText(hostileSnapshot(value).toXmlString()));
+            ASSERT_TRUE(processor.loadUserPreset(file));
+            break;
+        }
+        case InnerDoor::snapshot:
+            processor.applySnapshot(hostileSnapshot(value));
+            break;
+        case InnerDoor::undo:
+        {
+            auto document = hostileSnapshot(value).createXml();
+            restore(processor, *document);
+            test::pumpMessages(); // the restore point enters the history
+            processor.randomize();
+            processor.undo();
+            expectCleanState(processor);
+            processor.redo();
+            expectCleanState(processor);
+            processor.undo();
+            break;
+        }
+    }
+
+    expectCleanState(processor);
+    processImpulse();
+}
+
+std::string innerCaseName(const ::testing::TestParamInfo<std::tuple<InnerDoor, const char*>>& testInfo)
+{
+    const char* doorNames[] = { "Preset", "Snapshot", "Undo" };
+    auto name = juce::String(std::get<1>(testInfo.param)).retainCharacters("abcdefghijklmnopqrstuvwxyz0123456789");
+    if (name.isEmpty())
+        name = "empty";
+    return std::string(doorNames[static_cast<int>(std::get<0>(testInfo.param))]) + "_" + name.toStdString()
+           + std::to_string(testInfo.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDoorAndValue, InnerDoors,
+                         ::testing::Combine(::testing::Values(InnerDoor::preset, InnerDoor::snapshot, InnerDoor::undo),
+                                            ::testing::Values("nan", "inf", "-inf", "1e30", "-1e30", "", "abc",
+                                                              "1e999", "long")),
+                         innerCaseName);
 
 } // namespace

@@ -235,3 +235,31 @@ TEST_F(UserPresets, AFailedSaveSaysSoAndChangesNothing)
 }
 
 } // namespace
+
+namespace
+{
+
+// A project restored from a document that lacks parameters, saved as a preset, loaded into another
+// fresh instance: the parameters the document lacked come back at their defaults, not their minima.
+TEST_F(UserPresets, APresetSavedAfterAPartialRestoreKeepsTheDefaults)
+{
+    halcyra::Halcyra first;
+    juce::MemoryBlock partial;
+    juce::AudioProcessor::copyXmlToBinary(*juce::parseXML("<PARAMS><PARAM id=\"decay\" value=\"20\"/></PARAMS>"), partial);
+    first.setStateInformation(partial.getData(), static_cast<int>(partial.getSize()));
+    ambient::UserPresetLibrary firstLibrary(first);
+    ASSERT_TRUE(firstLibrary.save("After Partial", "Pads"));
+
+    halcyra::Halcyra second;
+    for (auto* parameter : second.getParameters())
+        parameter->setValueNotifyingHost(0.0f);
+    ASSERT_TRUE(second.loadUserPreset(folder.getChildFile("Pads").getChildFile("After Partial.twpreset")));
+    for (auto* parameter : second.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        const auto expected = ranged->getParameterID() == "decay" ? ranged->convertTo0to1(20.0f) : ranged->getDefaultValue();
+        EXPECT_FLOAT_EQ(ranged->getValue(), expected) << ranged->getParameterID();
+    }
+}
+
+} // namespace
