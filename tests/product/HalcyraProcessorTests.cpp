@@ -153,6 +153,16 @@ TEST_F(HalcyraTest, ProgramSetsListedValuesAndDefaultsElsewhere)
     processor.setCurrentProgram(-1);
     EXPECT_EQ(processor.getCurrentProgram(), 6);
     EXPECT_FLOAT_EQ(plain("decay"), 16.0f);
+
+    // Choosing the current program again resets the sound to it (the product's own preset menu
+    // calls this directly; a VST3 host's program list cannot, JUCE's client skips an unchanged index).
+    state.getParameter("decay")->setValueNotifyingHost(0.9f);
+    processor.setCurrentProgram(6);
+    EXPECT_FLOAT_EQ(plain("decay"), 16.0f);
+    processor.setCurrentProgram(0);
+    state.getParameter("size")->setValueNotifyingHost(0.9f);
+    processor.setCurrentProgram(0);
+    EXPECT_FLOAT_EQ(plain("size"), 100.0f);
 }
 
 
