@@ -9,23 +9,29 @@ namespace
 {
 // A test process is not an application: an X error (a window manager absent under Xvfb) would
 // otherwise end it.
-int ignoreXErrors(Display*, XErrorEvent*)
+int ignoreXError(Display*, XErrorEvent*)
 {
     return 0;
 }
 } // namespace
 
+void ignoreXErrors()
+{
+    juce::Desktop::getInstance().getDisplays(); // JUCE installs its own handler on first use of the display
+    XSetErrorHandler(ignoreXError);
+}
+
 DesktopMouse::DesktopMouse(juce::Component& w)
     : window(w)
 {
-    XSetErrorHandler(ignoreXErrors);
+    ignoreXErrors();
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return;
 
     window.setTopLeftPosition(100, 100);
     window.setVisible(true);
     window.addToDesktop(0);
-    XSetErrorHandler(ignoreXErrors); // JUCE installs its own on first use of the display
+    XSetErrorHandler(ignoreXError); // and again, should a new window have reinstalled JUCE's
     peer = window.getPeer();
     time = juce::Time::currentTimeMillis();
 }

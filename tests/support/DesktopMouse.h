@@ -8,6 +8,10 @@
 namespace test
 {
 
+// Opens the display and keeps X errors from ending the test process (a test process is not an
+// application, and under Xvfb without a window manager some window properties fail).
+void ignoreXErrors();
+
 class DesktopMouse
 {
 public:

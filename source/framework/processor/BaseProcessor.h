@@ -126,7 +126,7 @@ private:
     void randomizeWhere(const std::function<bool(const juce::String&)>& chosen);
     void writeExtraAndVary(juce::ValueTree& root);
     juce::String randomAmountText() const;
-    void keepOneEntryPerParameter(juce::ValueTree& document) const;
+    void keepOneEntryPerId(juce::ValueTree& document) const;
     void completeParameterEntries(juce::ValueTree& document) const;
     void matchRestoredValues(const juce::ValueTree& document);
     void afterStateRestored();

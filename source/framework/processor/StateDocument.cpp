@@ -65,7 +65,7 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
         return;
 
     auto restored = juce::ValueTree::fromXml(*xml);
-    keepOneEntryPerParameter(restored);
+    keepOneEntryPerId(restored);
     completeParameterEntries(restored); // parameters the document lacks come back at their defaults
     // The host-only attributes live in members and are written afresh on every save.
     const auto amount = static_cast<double>(restored.getProperty(names::randomAmount, 0.3));
@@ -105,7 +105,7 @@ void BaseProcessor::matchRestoredValues(const juce::ValueTree& document)
         }
 }
 
-void BaseProcessor::keepOneEntryPerParameter(juce::ValueTree& document) const
+void BaseProcessor::keepOneEntryPerId(juce::ValueTree& document) const
 {
     // Entries are matched by the first of their ID, but the parameter state binds each parameter
     // to the last: a later duplicate would set the sound from a value nothing else reads (and

@@ -1,9 +1,9 @@
 #include "framework/processor/UserPresetLibrary.h"
 #include "product/Halcyra.h"
+#include "support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace
 {
@@ -14,18 +14,8 @@ class UserPresets : public ::testing::Test
 protected:
     void SetUp() override
     {
-        home = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("velorin-home", "");
-        ASSERT_TRUE(home.createDirectory());
-        previousHome = juce::SystemStats::getEnvironmentVariable("HOME", {});
-        setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-        unsetenv("XDG_DOCUMENTS_DIR");
+        ASSERT_TRUE(temporaryHome.folder().isDirectory());
         folder = library.getUserPresetFolder();
-    }
-
-    void TearDown() override
-    {
-        setenv("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively();
     }
 
     juce::StringArray names()
@@ -44,8 +34,9 @@ protected:
 
     float plain(const char* id) { return processor.getParameterState().getRawParameterValue(id)->load(); }
 
-    juce::File home, folder;
-    juce::String previousHome;
+    test::TemporaryHome temporaryHome;
+    const juce::File& home = temporaryHome.folder();
+    juce::File folder;
     halcyra::Halcyra processor;
     ambient::UserPresetLibrary library { processor };
 };

@@ -1,0 +1,214 @@
+#include "PresetBar.h"
+
+#include "kit/Fonts.h"
+#include "kit/HelpTexts.h"
+
+#include <map>
+
+namespace ambient
+{
+
+namespace
+{
+constexpr juce::uint32 nameColour = 0xfff3e7d8;
+constexpr int longestName = 100;
+
+// A name the library would have to change before it could be a file name is refused, so the
+// preset the user finds later carries the name they typed.
+bool isUsableName(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    return trimmed.length() <= longestName && juce::File::createLegalFileName(trimmed) == trimmed
+           && trimmed.removeCharacters(".").isNotEmpty();
+}
+} // namespace
+
+juce::String PresetBar::refusalFor(const juce::String& name, const juce::String& category)
+{
+    const auto rule = " cannot contain \" # @ , ; : < > * ^ | ? \\ /, cannot be only dots and has at most "
+                      + juce::String(longestName) + " characters.";
+    if (!isUsableName(name))
+        return "A preset name" + rule;
+    if (category.trim().isNotEmpty() && !isUsableName(category))
+        return "A category" + rule;
+    return {};
+}
+
+void PresetBar::NameButton::paintButton(juce::Graphics& g, bool highlighted, bool)
+{
+    const auto h = static_cast<float>(getHeight());
+    g.setColour(juce::Colour(highlighted ? 0xffffffffu : nameColour));
+    g.setFont(compactName ? tw::archivoMediumFont(12.5f * h / 22.0f)
+                          : tw::archivoMediumFont(std::min(0.56f * h, 13.5f) * std::max(h / 26.0f, 1.0f)));
+    g.drawFittedText(getButtonText(), 0, 0, getWidth(), getHeight(), juce::Justification::centred, 1, 0.8f);
+}
+
+PresetBar::PresetBar(BaseProcessor& owner) : processor(owner)
+{
+    for (auto* button : std::initializer_list<juce::Button*> { &previousButton, &nextButton, &saveButton, &nameButton })
+        addAndMakeVisible(*button);
+
+    previousButton.onClick = [this] { library.stepPreset(-1); };
+    nextButton.onClick = [this] { library.stepPreset(+1); };
+    nameButton.onClick = [this] { showMenu(); };
+    saveButton.onClick = [this] { showSaveDialog(); };
+
+    tw::setHelp(nameButton, "Preset", "Click to browse factory and user presets");
+    tw::setHelp(previousButton, "Previous preset", {});
+    tw::setHelp(nextButton, "Next preset", {});
+    tw::setHelp(saveButton, "Save preset", "Save the current sound as a user preset");
+
+    processor.addChangeListener(this);
+    refresh();
+}
+
+PresetBar::~PresetBar()
+{
+    processor.removeChangeListener(this);
+}
+
+void PresetBar::refresh()
+{
+    nameButton.setButtonText(processor.getPresetName());
+    if (centredLayout)
+        resized();
+    nameButton.repaint();
+}
+
+void PresetBar::resized()
+{
+    if (centredLayout)
+        layOutCentred(getWidth(), getHeight());
+    else
+        layOutPlain(getWidth(), getHeight());
+}
+
+// From the right: save, a gap of h/3, next, previous, a gap of h/4, and the name in what is left.
+void PresetBar::layOutPlain(int w, int h)
+{
+    const auto s = std::min(w, h);
+    saveButton.setBounds(w - s, 0, s, h);
+    auto r = w - s;
+    r -= std::min(r, h / 3);
+
+    const auto arrow = (2 * h) / 3;
+    const auto next = std::min(r, arrow);
+    nextButton.setBounds(r - next, 0, next, h);
+    r -= next;
+    const auto previous = std::min(r, arrow);
+    r -= previous;
+    previousButton.setBounds(r, 0, previous, h);
+
+    nameButton.setBounds(0, 0, r - std::min(r, h / 4), h);
+}
+
+// A group centred in the bar: previous, the name as wide as its text, next, a gap of h/4, save.
+void PresetBar::layOutCentred(int w, int h)
+{
+    const auto u = static_cast<float>(h) / 22.0f;
+    const auto nameWidth = juce::roundToInt(tw::archivoMediumFont(12.5f * u).getStringWidthFloat(nameButton.getButtonText()) + 16.0f * u);
+    const auto group = h + nameWidth + h + h / 4 + h;
+    auto f = std::min(group, w);
+    auto x0 = (w - f) / 2;
+
+    const auto previous = std::min(f, h);
+    previousButton.setBounds(x0, 0, previous, h);
+    x0 += previous;
+    f -= previous;
+
+    const auto save = std::min(f, h);
+    f -= save;
+    saveButton.setBounds(x0 + f, 0, save, h);
+    f -= std::min(f, h / 4);
+
+    const auto next = std::min(f, h);
+    nextButton.setBounds(x0 + f - next, 0, next, h);
+    nameButton.setBounds(x0, 0, f - next, h);
+}
+
+juce::PopupMenu PresetBar::buildMenu(const std::vector<PresetEntry>& list) const
+{
+    const auto current = processor.getPresetName();
+    juce::PopupMenu factory;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].programIndex >= 0)
+            factory.addItem(static_cast<int>(i) + 1, list[i].name, true, list[i].name == current);
+
+    // Category submenus in byte order of their names.
+    std::map<std::string, juce::PopupMenu> categories;
+    for (const auto& preset : library.scanUserPresets())
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].programIndex < 0
+                && list[i].file.getFullPathName().equalsIgnoreCase(preset.file.getFullPathName()))
+                categories[preset.category.toStdString()].addItem(static_cast<int>(i) + 1, preset.name, true,
+                                                                  preset.name == current);
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader("Factory");
+    menu.addSubMenu("Factory", factory);
+    if (!categories.empty())
+    {
+        menu.addSectionHeader("User");
+        for (const auto& [category, submenu] : categories)
+            menu.addSubMenu(juce::String(category), submenu);
+    }
+    menu.addSeparator();
+    menu.addItem(saveAsItem, "Save as...");
+    menu.addItem(openFolderItem, "Open preset folder");
+    return menu;
+}
+
+void PresetBar::handleMenuResult(int result, const std::vector<PresetEntry>& list)
+{
+    if (result == saveAsItem)
+        showSaveDialog();
+    else if (result == openFolderItem)
+        library.openPresetFolder();
+    else if (result >= 1 && result <= static_cast<int>(list.size()))
+        library.loadPresetEntry(list[static_cast<size_t>(result - 1)]);
+}
+
+void PresetBar::showMenu()
+{
+    auto list = library.buildPresetList();
+    buildMenu(list).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&nameButton),
+                                  [bar = juce::Component::SafePointer<PresetBar>(this), list](int result) {
+                                      if (bar != nullptr)
+                                          bar->handleMenuResult(result, list);
+                                  });
+}
+
+void PresetBar::showSaveDialog()
+{
+    auto* dialog = new juce::AlertWindow("Save preset", "Name and category", juce::MessageBoxIconType::NoIcon);
+    dialog->addTextEditor("name", processor.getPresetName(), "Name");
+    dialog->addTextEditor("category", "User", "Category");
+    dialog->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
+    dialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    dialog->enterModalState(true, juce::ModalCallbackFunction::create(
+                                      [bar = juce::Component::SafePointer<PresetBar>(this), dialog](int result) {
+                                          if (bar != nullptr && result == 1)
+                                              bar->save(dialog->getTextEditorContents("name"),
+                                                        dialog->getTextEditorContents("category"));
+                                      }),
+                            true);
+}
+
+void PresetBar::save(const juce::String& name, const juce::String& category)
+{
+    if (name.trim().isEmpty())
+        return; // nothing to save, as the dialog's Cancel
+
+    const auto refusal = refusalFor(name, category);
+    if (refusal.isEmpty() && library.save(name, category))
+        return;
+
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Preset not saved",
+                                           refusal.isNotEmpty()
+                                               ? refusal
+                                               : "\"" + name.trim() + "\" could not be written to the preset folder "
+                                                     + library.getUserPresetFolder().getFullPathName()
+                                                     + ". Check that the folder exists and can be written.");
+}
+
+} // namespace ambient

@@ -1,0 +1,62 @@
+// The preset bar in the editor's header: the current preset's name (a click opens the preset
+// menu), previous and next, and save. It keeps no state of its own: it shows the processor's
+// preset name and refreshes on the processor's change broadcasts. Message thread.
+#pragma once
+
+#include "framework/processor/UserPresetLibrary.h"
+#include "kit/IconButton.h"
+
+namespace ambient
+{
+
+class PresetBar : public juce::Component, public juce::ChangeListener
+{
+public:
+    class NameButton : public juce::Button
+    {
+    public:
+        NameButton() : juce::Button("preset") {}
+        void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+
+        bool compactName = false; // set by layout-driven editors: the header's design font
+    };
+
+    // Menu item IDs after the preset list's (list position + 1).
+    static constexpr int saveAsItem = 10000;
+    static constexpr int openFolderItem = 10001;
+
+    explicit PresetBar(BaseProcessor& processor);
+    ~PresetBar() override;
+
+    void changeListenerCallback(juce::ChangeBroadcaster*) override { refresh(); }
+    void refresh();
+    void resized() override;
+
+    // The preset menu for a preset list: "Factory", the user presets by category, "Save as..."
+    // and "Open preset folder". What a chosen item does is `handleMenuResult`.
+    juce::PopupMenu buildMenu(const std::vector<PresetEntry>& list) const;
+    void handleMenuResult(int result, const std::vector<PresetEntry>& list);
+
+    // Why a name and category typed into the save dialog cannot be saved as they stand, or empty.
+    static juce::String refusalFor(const juce::String& name, const juce::String& category);
+
+    bool centredLayout = false; // set by layout-driven editors: the group centred in the bar
+
+private:
+    void showMenu();
+    void showSaveDialog();
+    void save(const juce::String& name, const juce::String& category);
+    void layOutPlain(int w, int h);
+    void layOutCentred(int w, int h);
+
+    BaseProcessor& processor;
+    UserPresetLibrary library { processor };
+    tw::IconButton previousButton { "prev", tw::IconKind::up };
+    tw::IconButton nextButton { "next", tw::IconKind::down };
+    tw::IconButton saveButton { "save", tw::IconKind::save };
+    NameButton nameButton;
+
+    JUCE_DECLARE_NON_COPYABLE(PresetBar)
+};
+
+} // namespace ambient

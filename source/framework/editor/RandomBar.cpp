@@ -1,0 +1,177 @@
+#include "RandomBar.h"
+
+#include "framework/processor/BaseProcessor.h"
+#include "framework/processor/VaryRates.h"
+#include "kit/Fonts.h"
+#include "kit/HelpTexts.h"
+#include "kit/PropertyKeys.h"
+
+namespace ambient
+{
+
+namespace
+{
+constexpr juce::uint32 varyGreen = 0xff8fb88d;
+constexpr juce::uint32 barText = 0xfff3e7d8;
+} // namespace
+
+float amountFromText(const juce::String& text)
+{
+    const auto trimmed = text.trimStart();
+    const auto start = trimmed.getCharPointer();
+    auto end = start;
+    if (*end == '+' || *end == '-')
+        ++end;
+    for (bool point = false; end.isDigit() || (*end == '.' && !point); ++end)
+        point = point || *end == '.';
+
+    const auto value = juce::String(start, end).getDoubleValue() * 0.01; // a huge number reads as infinity: 1
+    return std::isnan(value) ? 0.0f : static_cast<float>(juce::jlimit(0.0, 1.0, value));
+}
+
+RandomBar::RandomBar(BaseProcessor& owner) : processor(owner)
+{
+    addAndMakeVisible(undoButton);
+    addAndMakeVisible(redoButton);
+    addAndMakeVisible(randomButton);
+    undoButton.onClick = [this] { processor.undo(); };
+    redoButton.onClick = [this] { processor.redo(); };
+    randomButton.onClick = [this] { processor.randomize(); };
+
+    amountSlider.setSliderStyle(juce::Slider::LinearBar);
+    amountSlider.setRange(0.0, 100.0, 1.0);
+    amountSlider.setTextValueSuffix(" %");
+    amountSlider.setValue(processor.getRandomAmount() * 100.0, juce::dontSendNotification);
+    amountSlider.setColour(juce::Slider::trackColourId, juce::Colour(varyGreen).withAlpha(static_cast<juce::uint8>(115)));
+    amountSlider.setColour(juce::Slider::textBoxTextColourId, juce::Colour(barText));
+    amountSlider.onValueChange = [this] { processor.setRandomAmount(static_cast<float>(amountSlider.getValue() * 0.01)); };
+    addAndMakeVisible(amountSlider);
+
+    for (int i = 0; i < varyRateCount; ++i)
+        rateBox.addItem("Vary " + juce::String(varyRates()[static_cast<size_t>(i)].name), i + 1);
+    rateBox.getProperties().set(tw::keys::boxed, true);
+    rateBox.setJustificationType(juce::Justification::centred);
+    rateBox.onChange = [this] { rateChosen(); };
+    addAndMakeVisible(rateBox);
+
+    tw::setHelp(undoButton, "Undo", "Go back to the previous settings");
+    tw::setHelp(redoButton, "Redo", "Go forward again");
+    tw::setHelp(randomButton, "Random", "Randomize around the current settings");
+    tw::setHelp(amountSlider, "Random amount", "How far each control can move from its current value");
+    tw::setHelp(rateBox, "Vary rate",
+                "How often the random range of each knob (Alt+drag on a knob) picks a new value, in time with the song");
+
+    processor.addChangeListener(this);
+    startTimer(250);
+    refresh();
+}
+
+RandomBar::~RandomBar()
+{
+    processor.removeChangeListener(this);
+    stopTimer();
+}
+
+void RandomBar::rateChosen()
+{
+    const auto id = rateBox.getSelectedId();
+    auto& vary = processor.getVaryModulator();
+    if (id < 1 || id == vary.getRateIndex() + 1)
+        return;
+    processor.performUndoable([&vary, id] { vary.setRateIndex(id - 1); });
+}
+
+void RandomBar::useLayout()
+{
+    layoutMode = true;
+    amountSlider.setVisible(false);
+
+    amountLabel.setEditable(false, true, false);
+    amountLabel.setJustificationType(juce::Justification::centred);
+    amountLabel.setBorderSize({});
+    amountLabel.onTextChange = [this] { processor.setRandomAmount(amountFromText(amountLabel.getText())); };
+    tw::setHelp(amountLabel, "Random amount", "Double-click to set how far Random can move each control (0–100 %)");
+    addAndMakeVisible(amountLabel);
+
+    refresh();
+    resized();
+}
+
+void RandomBar::refresh()
+{
+    undoButton.setEnabled(processor.canUndo());
+    redoButton.setEnabled(processor.canRedo());
+    amountSlider.setValue(processor.getRandomAmount() * 100.0, juce::dontSendNotification);
+
+    const auto rateId = processor.getVaryModulator().getRateIndex() + 1;
+    if (rateBox.isVisible() && rateBox.getSelectedId() != rateId)
+        rateBox.setSelectedId(rateId, juce::dontSendNotification);
+
+    if (layoutMode && !amountLabel.isBeingEdited())
+        amountLabel.setText(juce::String(juce::roundToInt(processor.getRandomAmount() * 100.0f)) + " %",
+                            juce::dontSendNotification);
+}
+
+void RandomBar::resized()
+{
+    if (layoutMode)
+        layOutWithLayout(getWidth(), getHeight());
+    else
+        layOutPlain(getWidth(), getHeight());
+}
+
+// From the left: undo, redo, a gap of h/2, Random (3h), a gap of h/3, the slider in the rest.
+void RandomBar::layOutPlain(int w, int h)
+{
+    auto x = 0;
+    const auto place = [&x, &w, h](juce::Component& component, int width) {
+        component.setBounds(x, 0, width, h);
+        x += width;
+        w -= width;
+    };
+    place(undoButton, std::min(w, h));
+    place(redoButton, std::min(w, h));
+    const auto gap = std::min(w, h / 2);
+    x += gap;
+    w -= gap;
+    place(randomButton, std::min(w, 3 * h));
+    const auto secondGap = std::min(w, h / 3);
+    x += secondGap;
+    w -= secondGap;
+    place(amountSlider, w);
+    rateBox.setBounds({});
+    amountLabel.setBounds({});
+}
+
+// From the left: the rate box, a gap, undo, redo, Random between gaps, the amount label at the right.
+void RandomBar::layOutWithLayout(int w, int h)
+{
+    const auto u = static_cast<float>(h) / 22.0f;
+    const auto units = [u](float n) { return juce::roundToInt(n * u); };
+    auto x = 0;
+    auto remaining = w;
+    if (rateBox.isVisible())
+    {
+        const auto boxWidth = std::min(remaining, units(88.0f));
+        rateBox.setBounds(0, 0, boxWidth, h);
+        const auto gap = std::min(remaining - boxWidth, units(4.0f));
+        x = boxWidth + gap;
+        remaining -= boxWidth + gap;
+    }
+    for (auto* button : { &undoButton, &redoButton })
+    {
+        const auto width = std::min(remaining, h);
+        button->setBounds(x, 0, width, h);
+        x += width;
+        remaining -= width;
+    }
+
+    const auto labelWidth = std::min(remaining, units(36.0f));
+    amountLabel.setBounds(w - labelWidth, 0, labelWidth, h);
+    amountLabel.setFont(tw::archivoFont(12.0f * u));
+
+    const auto gap = units(3.0f);
+    randomButton.setBounds(x + gap, 0, std::max(0, remaining - labelWidth - 2 * gap), h);
+}
+
+} // namespace ambient

@@ -1,0 +1,51 @@
+// The random bar in the editor's header: undo, redo, "Random", the Random amount (a slider, or
+// in layout-driven editors an editable label) and the Vary rate. It keeps no sound state: it
+// refreshes from the processor on every change broadcast and four times a second, which keeps
+// the undo button right even for edits that broadcast nothing. Message thread.
+#pragma once
+
+#include "kit/IconButton.h"
+
+namespace ambient
+{
+
+class BaseProcessor;
+
+class RandomBar : public juce::Component, public juce::ChangeListener, private juce::Timer
+{
+public:
+    explicit RandomBar(BaseProcessor& processor);
+    ~RandomBar() override;
+
+    void changeListenerCallback(juce::ChangeBroadcaster*) override { refresh(); }
+
+    // Switches, once and for good, to the arrangement of layout-driven editors: the rate box and
+    // an editable amount label instead of the slider.
+    void useLayout();
+
+    void refresh();
+    void resized() override;
+
+private:
+    void timerCallback() override { refresh(); }
+    void rateChosen();
+    void layOutPlain(int w, int h);
+    void layOutWithLayout(int w, int h);
+
+    BaseProcessor& processor;
+    tw::IconButton undoButton { "undo", tw::IconKind::undo };
+    tw::IconButton redoButton { "redo", tw::IconKind::redo };
+    juce::TextButton randomButton { "Random" };
+    juce::Slider amountSlider; // a linear bar with its value written across it
+    juce::Label amountLabel;
+    juce::ComboBox rateBox;
+    bool layoutMode = false;
+
+    JUCE_DECLARE_NON_COPYABLE(RandomBar)
+};
+
+// The Random amount typed into the label: the text's leading decimal number (white space and a
+// sign allowed, anything after it ignored, 0 when there is none) as a fraction, clamped to 0..1.
+float amountFromText(const juce::String& text);
+
+} // namespace ambient
