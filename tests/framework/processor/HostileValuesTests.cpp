@@ -67,6 +67,23 @@ void expectCleanState(ambient::BaseProcessor& processor)
     EXPECT_FALSE(text.contains("nan") || text.contains("inf")) << text;
 }
 
+// Prepares the processor and plays an impulse (one per block): every output sample is finite.
+void expectFiniteImpulseResponse(ambient::BaseProcessor& processor, int blocks)
+{
+    processor.prepareToPlay(48000.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < blocks; ++block)
+    {
+        buffer.clear();
+        buffer.setSample(0, 0, 1.0f);
+        processor.processBlock(buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i))) << "block " << block;
+    }
+}
+
 TEST(HostileValues, TypedTextNeverReachesTheSoundAsANonNumber)
 {
     halcyra::Halcyra processor;
@@ -114,19 +131,7 @@ TEST(HostileValues, StateValuesBecomeDefaultsOrAreClamped)
         }
         expectCleanState(processor);
 
-        // And the sound stays finite.
-        processor.prepareToPlay(48000.0, 256);
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 8; ++block)
-        {
-            buffer.clear();
-            buffer.setSample(0, 0, 1.0f);
-            processor.processBlock(buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
-        }
+        expectFiniteImpulseResponse(processor, 8); // and the sound stays finite
     }
 }
 
@@ -226,22 +231,6 @@ protected:
         return snapshot;
     }
 
-    void processImpulse()
-    {
-        processor.prepareToPlay(48000.0, 256);
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 4; ++block)
-        {
-            buffer.clear();
-            buffer.setSample(0, 0, 1.0f);
-            processor.processBlock(buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    ASSERT_TRUE(std::isfinite(buffer.getSample(ch, i)));
-        }
-    }
-
     halcyra::Halcyra processor;
     juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("velorin-doors", "");
 };
@@ -282,7 +271,7 @@ TEST_P(InnerDoors, NothingNonFiniteGetsIn)
     }
 
     expectCleanState(processor);
-    processImpulse();
+    expectFiniteImpulseResponse(processor, 4);
 }
 
 std::string innerCaseName(const ::testing::TestParamInfo<std::tuple<InnerDoor, const char*>>& testInfo)
