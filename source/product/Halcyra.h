@@ -18,6 +18,8 @@ public:
     void reset() override;
     void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     juce::String getProductKey() const override { return "Halcyra"; }
+    juce::String getDisplayName() const override { return "Velorin"; }
+    juce::String getHeaderSubtitle() const override { return "Shimmer cloud reverb"; }
 
     // The effective-value cells the engine reads, in parameter order.
     struct Cells

@@ -41,6 +41,7 @@ public:
     static juce::String refusalFor(const juce::String& name, const juce::String& category);
 
     bool centredLayout = false; // set by layout-driven editors: the group centred in the bar
+    NameButton& getNameButton() { return nameButton; }
 
 private:
     void showMenu();

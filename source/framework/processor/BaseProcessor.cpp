@@ -1,5 +1,7 @@
 #include "BaseProcessor.h"
 
+#include "framework/editor/GenericEditor.h"
+
 namespace ambient
 {
 
@@ -72,7 +74,7 @@ const juce::String BaseProcessor::getName() const
 
 juce::AudioProcessorEditor* BaseProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new GenericEditor(*this);
 }
 
 bool BaseProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

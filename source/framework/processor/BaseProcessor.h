@@ -83,6 +83,9 @@ public:
 
     // The product's internal name: the folder of its user presets and the key of its help texts.
     virtual juce::String getProductKey() const = 0;
+    // The title of the editor's header and the subtitle shown beside it where there is room.
+    virtual juce::String getDisplayName() const { return getName(); }
+    virtual juce::String getHeaderSubtitle() const { return {}; }
 
     //==============================================================================
     // Sound snapshots: the state document without the host-only attributes. Message thread.

@@ -101,8 +101,11 @@ void paintPageDividers(juce::Graphics& g, const Result& result, const LayoutSect
 }
 } // namespace
 
-void Result::paint(juce::Graphics& g, float s, const PageActivity& pageActive) const
+void Result::paint(juce::Graphics& g, float s, const PageActivity& pageActive, juce::Point<int> origin) const
 {
+    juce::Graphics::ScopedSaveState state(g);
+    g.setOrigin(origin);
+
     for (const auto& section : sections)
     {
         drawPanelCard(g, scaled(designRect(section.x, section.y, section.w, section.h), s), s, true);

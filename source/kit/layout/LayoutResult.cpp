@@ -55,7 +55,8 @@ const LayoutCell* Result::findCell(const juce::String& name) const
     return nullptr;
 }
 
-void Result::placeComponent(juce::Component& component, const juce::String& cellName, float scale) const
+void Result::placeComponent(juce::Component& component, const juce::String& cellName, float scale,
+                            juce::Point<int> origin) const
 {
     const auto* cell = findCell(cellName);
     if (cell == nullptr)
@@ -66,7 +67,7 @@ void Result::placeComponent(juce::Component& component, const juce::String& cell
 
     colourArcForPage(component, cells, cellName);
 
-    auto bounds = scaledBounds(*cell, scale);
+    auto bounds = scaledBounds(*cell, scale) + origin;
     auto* editor = component.findParentComponentOfClass<juce::AudioProcessorEditor>();
     auto* parent = component.getParentComponent();
     if (editor != nullptr && parent != editor)

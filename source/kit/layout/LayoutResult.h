@@ -67,14 +67,16 @@ struct Result
     // The first cell of that name, or null.
     const LayoutCell* findCell(const juce::String& name) const;
 
-    // Puts the component on the named cell at scale s, as seen from the editor it lives in.
-    // Edges are rounded, not sizes, so neighbouring cells never overlap or leave a gap.
-    // An unknown name gives zero bounds.
-    void placeComponent(juce::Component& component, const juce::String& cellName, float scale) const;
+    // Puts the component on the named cell at scale s, as seen from the editor it lives in, with
+    // design point (0, 0) at `origin` in the editor (an editor centres the design in a window of
+    // another shape). Edges are rounded, not sizes, so neighbouring cells never overlap or leave a
+    // gap. An unknown name gives zero bounds.
+    void placeComponent(juce::Component& component, const juce::String& cellName, float scale,
+                        juce::Point<int> origin = {}) const;
 
-    // Section panels with their titles, page dividers, page header chips and captions.
-    // Without a predicate every page header is drawn active.
-    void paint(juce::Graphics& g, float scale, const PageActivity& pageActive = {}) const;
+    // Section panels with their titles, page dividers, page header chips and captions, with design
+    // point (0, 0) at `origin`. Without a predicate every page header is drawn active.
+    void paint(juce::Graphics& g, float scale, const PageActivity& pageActive = {}, juce::Point<int> origin = {}) const;
 };
 
 } // namespace tw::layout

@@ -1,0 +1,60 @@
+// The editors' backdrop images, shared by every editor in the process. Each named resource is
+// decoded once (or found undecodable once); each pixel size asked for gets its own cover-cropped
+// rescale, so repaints at an unchanged size only draw an image. Message thread only.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace ambient
+{
+
+class BackdropCache
+{
+public:
+    static constexpr int maxEntries = 25;
+
+    // The bytes of a named resource, or an empty block when there is none. Tests hand in their own.
+    using ResourceReader = std::function<juce::MemoryBlock(const juce::String& name)>;
+
+    explicit BackdropCache(ResourceReader reader);
+
+    // The named backdrop cover-cropped to exactly pixelWidth × pixelHeight, or an invalid image when
+    // the resource cannot be decoded or the size is empty. A new size drops the oldest entry once
+    // the cache is full.
+    juce::Image get(const juce::String& name, int pixelWidth, int pixelHeight);
+
+    int getNumEntries() const { return static_cast<int>(entries.size()); }
+    bool holds(const juce::String& name, int pixelWidth, int pixelHeight) const;
+    int getNumDecodes() const { return decodes; }
+
+    static BackdropCache& shared();
+    static juce::MemoryBlock readEmbedded(const juce::String& name);
+
+    // The source cover-cropped and scaled to exactly width × height (both positive): halved while the
+    // crop is at least twice as wide as the target, then rescaled once in high quality.
+    static juce::Image coverCrop(const juce::Image& source, int width, int height);
+
+private:
+    struct Entry
+    {
+        juce::String name;
+        int width = 0, height = 0;
+        juce::Image image;
+    };
+
+    const juce::Image& decoded(const juce::String& name);
+
+    ResourceReader reader;
+    std::map<juce::String, juce::Image> sources;
+    std::vector<Entry> entries; // oldest first
+    int decodes = 0;
+};
+
+// The resource name of the editors' backdrop.
+inline constexpr const char* backdropResource = "backdrop_jpg";
+
+} // namespace ambient

@@ -1,0 +1,378 @@
+#include "EditorBase.h"
+
+#include "BackdropCache.h"
+#include "framework/processor/BaseProcessor.h"
+#include "kit/Fonts.h"
+#include "kit/Palette.h"
+#include "kit/PropertyKeys.h"
+#include "kit/layout/LayoutNumbers.h"
+
+namespace ambient
+{
+
+namespace
+{
+using tw::layout::detail::roundHalfEven;
+using tw::layout::detail::toIntSaturated;
+
+int roundToEven(float value)
+{
+    return toIntSaturated(roundHalfEven(value));
+}
+
+int truncated(float value)
+{
+    return toIntSaturated(std::trunc(value));
+}
+
+constexpr float headerHeight = 36.0f;
+constexpr float helpBarHeight = 26.0f;
+const juce::String audioFileExtensions { "wav;aif;aiff;flac;ogg;mp3" };
+} // namespace
+
+EditorBase::EditorBase(BaseProcessor& p)
+    : juce::AudioProcessorEditor(p),
+      baseProcessor(p),
+      lookAndFeel(p.getAccentColour()),
+      presetBar(p),
+      randomBar(p),
+      backdropCache(&BackdropCache::shared())
+{
+    setLookAndFeel(&lookAndFeel);
+    for (auto* bar : std::initializer_list<juce::Component*> { &presetBar, &randomBar })
+    {
+        addAndMakeVisible(*bar);
+        bar->getProperties().set(tw::keys::onDark, true);
+        bar->repaint();
+    }
+    helpBar.setIdleText(p.getTagline());
+    helpBar.repaint();
+    addAndMakeVisible(helpBar);
+}
+
+EditorBase::~EditorBase()
+{
+    setLookAndFeel(nullptr);
+}
+
+void EditorBase::useBackdropCache(BackdropCache& cache)
+{
+    backdropCache = &cache;
+    invalidateFrame();
+    repaint();
+}
+
+void EditorBase::paintContent(juce::Graphics&, juce::Rectangle<int>) {}
+void EditorBase::paintCachedContent(juce::Graphics&, juce::Rectangle<int>) {}
+
+//==============================================================================
+float EditorBase::getScale() const
+{
+    if (layoutWidth < 1)
+        return 1.0f;
+    const auto byWidth = static_cast<float>(getWidth()) / static_cast<float>(layoutWidth);
+    // A height short of the design's by more than a rounding pixel decides the scale instead.
+    if (layoutHeight >= 1 && static_cast<float>(getHeight()) < static_cast<float>(layoutHeight) * byWidth - 1.0f)
+        return static_cast<float>(getHeight()) / static_cast<float>(layoutHeight);
+    return byWidth;
+}
+
+juce::Point<int> EditorBase::getLayoutOrigin() const
+{
+    if (layoutWidth < 1)
+        return {};
+    const auto s = getScale();
+    auto centred = [](int available, float used)
+    { return std::max(0, roundToEven((static_cast<float>(available) - used) / 2.0f)); };
+    return { centred(getWidth(), static_cast<float>(layoutWidth) * s),
+             centred(getHeight(), static_cast<float>(layoutHeight) * s) };
+}
+
+juce::Rectangle<int> EditorBase::getContentArea() const
+{
+    const auto s = getScale();
+    const auto origin = getLayoutOrigin();
+    const auto width = origin.x > 0 ? roundToEven(static_cast<float>(layoutWidth) * s) : getWidth();
+    const auto height = origin.y > 0 ? roundToEven(static_cast<float>(layoutHeight) * s) : getHeight();
+    const auto top = truncated(headerHeight * s), bottom = truncated(helpBarHeight * s);
+    return { origin.x, origin.y + top, width, std::max(0, std::max(0, height - top) - bottom) };
+}
+
+//==============================================================================
+void EditorBase::initialiseLayout(const tw::layout::Result& layout)
+{
+    layoutInstalled = true;
+    advancedButton.setVisible(false);
+
+    installedLayout = layout;
+    sectionDice.attach(
+        *this, installedLayout, [this](const juce::String& id) { return baseProcessor.isRandomisable(id); },
+        [this](const juce::String&, const juce::StringArray& ids) { baseProcessor.randomizeSection(ids); }, {},
+        "Randomize only this section, by the Random amount; undo restores it");
+
+    presetBar.centredLayout = true;
+    presetBar.getNameButton().compactName = true;
+    presetBar.resized();
+    randomBar.useLayout();
+
+    const auto width = layout.width, height = layout.height;
+    layoutWidth = width;
+    layoutHeight = height;
+    setResizable(true, true);
+    setResizeLimits(roundToEven(0.6f * static_cast<float>(width)), roundToEven(0.6f * static_cast<float>(height)),
+                    roundToEven(2.5f * static_cast<float>(width)), roundToEven(2.5f * static_cast<float>(height)));
+    getConstrainer()->setFixedAspectRatio(height > 0 && width > 0 ? static_cast<double>(width) / height : 0.0);
+    if (getWidth() == width && getHeight() == height)
+        resized();
+    else
+        setSize(width, height);
+}
+
+void EditorBase::setDesignSize(int width, int height)
+{
+    layoutWidth = width;
+    layoutHeight = height;
+    setResizable(true, true);
+    setResizeLimits(truncated(0.6f * static_cast<float>(width)), truncated(0.6f * static_cast<float>(height)),
+                    truncated(2.5f * static_cast<float>(width)), truncated(2.5f * static_cast<float>(height)));
+    getConstrainer()->setFixedAspectRatio(height > 0 && width > 0 ? static_cast<double>(width) / height : 0.0);
+    if (getWidth() == width && getHeight() == height)
+        resized();
+    else
+        setSize(width, height);
+}
+
+//==============================================================================
+void EditorBase::resized()
+{
+    const auto s = getScale();
+    getProperties().set(tw::keys::darkTop, roundToEven(headerHeight * s));
+    frameStale = true;
+    if (layoutInstalled)
+        resizedWithLayout(s);
+    else
+        resizedWithoutLayout(s);
+}
+
+HeaderTexts EditorBase::headerTexts() const
+{
+    return { baseProcessor.getDisplayName(), baseProcessor.getHeaderSubtitle() };
+}
+
+void EditorBase::resizedWithLayout(float s)
+{
+    lookAndFeel.setScale(s);
+
+    // Header arrangement in design units across the whole window.
+    const auto texts = headerTexts();
+    const auto d = s > 0.0f ? static_cast<float>(getWidth()) / s : static_cast<float>(layoutWidth);
+    auto titleWidth = headerTitleFont(17.0f).getStringWidthFloat(texts.title.toUpperCase()) + 14.0f;
+    if (d >= taglineDesignWidth && texts.subtitle.isNotEmpty())
+        titleWidth += headerSubtitleFont(10.0f).getStringWidthFloat(texts.subtitle.toUpperCase()) + 14.0f;
+
+    const auto freeLeft = titleWidth + 20.0f;
+    const auto logoWidth = d >= brandLogoDesignWidth ? brandLogoWidth(12.5f) + 24.0f : 56.2f;
+    const auto freeRight = d - logoWidth;
+    const auto presetWidth = std::max(0.0f, std::min(freeRight - 256.0f - freeLeft - 8.0f, 244.0f));
+    const auto centred = 0.5f * d - 0.5f * presetWidth;
+    const auto presetX = freeLeft > centred ? freeLeft : std::min(freeRight - 256.0f - presetWidth, centred);
+
+    auto scaled = [s](float x, float y, float w, float h)
+    { return juce::Rectangle<int>(roundToEven(x * s), roundToEven(y * s), roundToEven(w * s), roundToEven(h * s)); };
+    presetBar.setBounds(scaled(presetX, 7.0f, presetWidth, 22.0f));
+    randomBar.setBounds(scaled(freeRight - 248.0f, 7.0f, 248.0f, 22.0f));
+    placeHelpBar(s, std::min(getHeight(), roundToEven(helpBarHeight * s)));
+
+    layoutContent(getContentArea());
+
+    const auto origin = getLayoutOrigin();
+    for (const auto& [cellName, button] : sectionDice.getDice())
+        installedLayout.placeComponent(*button, cellName, s, origin);
+}
+
+void EditorBase::resizedWithoutLayout(float s)
+{
+    const auto width = getWidth();
+    const auto band = std::min(getHeight(), truncated(headerHeight * s));
+    const auto top = truncated(7.0f * s);
+    const auto barHeight = std::max(0, band - 2 * top);
+
+    const auto bandF = static_cast<float>(band);
+    const auto logoText = 0.3f * bandF < 8.0f ? 8.0f : std::min(11.0f * s, 0.3f * bandF);
+    auto free = std::max(0, width - std::min(width, truncated(30.0f * s + brandLogoWidth(logoText))));
+
+    // The left reserve also clears the title and subtitle as painted, which can be wider than the
+    // product's internal name the reserve is measured on.
+    const auto nameWidth = tw::archivoExpandedFont(15.5f * s).getStringWidthFloat(baseProcessor.getProductKey());
+    const auto titlesRight = headerTitlesRight({ 0.0f, 0.0f, static_cast<float>(width), headerHeight * s }, s, headerTexts());
+    const auto leftReserve = std::min(free, truncated(std::max(nameWidth + 40.0f * s, titlesRight + 12.0f * s)));
+    free -= leftReserve;
+
+    const auto randomWidth = std::min(free, truncated(230.0f * s));
+    randomBar.setBounds(leftReserve + free - randomWidth, top, randomWidth, barHeight);
+    free -= randomWidth;
+    free -= std::min(free, truncated(12.0f * s));
+
+    const auto presetWidth = std::min(free, truncated(300.0f * s));
+    free -= presetWidth;
+    presetBar.setBounds(leftReserve + free / 2, top, presetWidth, barHeight);
+
+    placeHelpBar(s, std::min(getHeight(), truncated(helpBarHeight * s)));
+    layoutContent(getContentArea());
+}
+
+void EditorBase::placeHelpBar(float s, int height)
+{
+    helpBar.setScale(s);
+    helpBar.repaint();
+    helpBar.setBounds(0, getHeight() - height, getWidth(), height);
+}
+
+//==============================================================================
+juce::Rectangle<int> EditorBase::backdropLimit(float pixelScale) const
+{
+    // Nothing larger than the largest size the resize rules allow is ever cached.
+    const auto designWidth = static_cast<float>(std::max(layoutWidth, 1));
+    const auto designHeight = static_cast<float>(std::max(layoutHeight, 1));
+    return { std::max(1, roundToEven(2.5f * designWidth * pixelScale)),
+             std::max(1, roundToEven(2.5f * designHeight * pixelScale)) };
+}
+
+void EditorBase::paint(juce::Graphics& g)
+{
+    const auto pixelScale = std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
+    const auto pixelWidth = roundToEven(static_cast<float>(getWidth()) * pixelScale);
+    const auto pixelHeight = roundToEven(static_cast<float>(getHeight()) * pixelScale);
+    const auto limit = backdropLimit(pixelScale);
+
+    if (pixelWidth > 0 && pixelHeight > 0 && pixelWidth <= limit.getWidth() && pixelHeight <= limit.getHeight())
+    {
+        if (frameStale || frameScale != pixelScale || frameImage.getWidth() != pixelWidth
+            || frameImage.getHeight() != pixelHeight)
+            rebuildFrame(pixelWidth, pixelHeight, pixelScale);
+
+        juce::Graphics::ScopedSaveState state(g);
+        g.addTransform(juce::AffineTransform::scale(1.0f / pixelScale));
+        g.drawImageAt(frameImage, 0, 0);
+    }
+    else
+    {
+        // Beyond the resize limits (or empty) nothing is cached: a host's odd size costs time, not memory.
+        frameImage = {};
+        paintFrame(g, pixelScale);
+    }
+    paintContent(g, getContentArea());
+}
+
+void EditorBase::rebuildFrame(int pixelWidth, int pixelHeight, float pixelScale)
+{
+    frameImage = juce::Image(juce::Image::RGB, pixelWidth, pixelHeight, false);
+    {
+        juce::Graphics frame(frameImage);
+        frame.addTransform(juce::AffineTransform::scale(pixelScale));
+        paintFrame(frame, pixelScale);
+    }
+    frameScale = pixelScale;
+    frameStale = false;
+    ++frameBuilds;
+}
+
+void EditorBase::paintFrame(juce::Graphics& g, float pixelScale)
+{
+    using namespace tw::palette;
+    const auto w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
+    const auto s = getScale();
+    g.fillAll(juce::Colour(window));
+
+    auto pixelWidth = roundToEven(w * pixelScale), pixelHeight = roundToEven(h * pixelScale);
+    const auto limit = backdropLimit(pixelScale);
+    if (pixelWidth > limit.getWidth() || pixelHeight > limit.getHeight())
+    {
+        const auto shrink = std::min(static_cast<float>(limit.getWidth()) / static_cast<float>(pixelWidth),
+                                     static_cast<float>(limit.getHeight()) / static_cast<float>(pixelHeight));
+        pixelWidth = std::max(1, roundToEven(static_cast<float>(pixelWidth) * shrink));
+        pixelHeight = std::max(1, roundToEven(static_cast<float>(pixelHeight) * shrink));
+    }
+    if (const auto backdrop = backdropCache->get(backdropResource, pixelWidth, pixelHeight); backdrop.isValid())
+    {
+        g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
+        g.setOpacity(1.0f);
+        g.drawImage(backdrop, { 0.0f, 0.0f, w, h }, juce::RectanglePlacement::stretchToFit);
+    }
+
+    juce::ColourGradient wash(withAlpha(window, 0.18f), 0.0f, 0.0f, withAlpha(window, 0.9f), 0.0f, h, false);
+    wash.addColour(0.28, withAlpha(window, 0.38f));
+    wash.addColour(0.55, withAlpha(window, 0.62f));
+    g.setGradientFill(wash);
+    g.fillRect(0.0f, 0.0f, w, h);
+
+    g.setGradientFill(juce::ColourGradient(withAlpha(lightAmber, 0.22f), 0.0f, 0.0f, withAlpha(lightAmber, 0.04f), 0.0f,
+                                           h, false));
+    g.drawRect(juce::Rectangle<float>(0.0f, 0.0f, w, h), std::max(0.75f * s, 1.0f));
+
+    paintHeader(g, { 0.0f, 0.0f, w, std::max(headerHeight * s, 0.0f) }, s, headerTexts());
+    paintCachedContent(g, getContentArea());
+}
+
+void EditorBase::paintOverChildren(juce::Graphics& g)
+{
+    if (dropHighlight.getWidth() < 1 || dropHighlight.getHeight() < 1)
+        return;
+    const auto s = getScale();
+    const auto area = dropHighlight.toFloat();
+    g.setColour(juce::Colour(baseProcessor.getAccentColour()));
+    g.drawRoundedRectangle(area.getX() + s, area.getY() + s, std::max(0.0f, area.getWidth() - 2.0f * s),
+                           std::max(0.0f, area.getHeight() - 2.0f * s), 4.0f * s, 1.5f * s);
+}
+
+//==============================================================================
+bool EditorBase::isAcceptableAudioFile(const juce::String& path)
+{
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+        return false;
+    const juce::File file(path);
+    return file.existsAsFile() && file.hasFileExtension(audioFileExtensions);
+}
+
+bool EditorBase::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    if (onFileDropped == nullptr)
+        return false;
+    for (const auto& path : files)
+        if (isAcceptableAudioFile(path))
+            return true;
+    return false;
+}
+
+void EditorBase::fileDragMove(const juce::StringArray&, int x, int y)
+{
+    const auto highlight = dropAreaAt != nullptr ? dropAreaAt({ x, y }) : getContentArea();
+    if (highlight != dropHighlight)
+    {
+        dropHighlight = highlight;
+        repaint();
+    }
+}
+
+void EditorBase::fileDragExit(const juce::StringArray&)
+{
+    dropHighlight = {};
+    repaint();
+}
+
+void EditorBase::filesDropped(const juce::StringArray& files, int x, int y)
+{
+    dropHighlight = {};
+    repaint();
+    for (const auto& path : files)
+    {
+        if (isAcceptableAudioFile(path))
+        {
+            if (onFileDropped != nullptr)
+                onFileDropped(juce::File(path), { x, y });
+            return;
+        }
+    }
+}
+
+} // namespace ambient

@@ -1,0 +1,115 @@
+// The window frame every editor of the framework derives from: look and feel, the dark header
+// band with the title, the preset bar, the random bar and the brand logo, the help bar along the
+// bottom, the backdrop, the resize rules, the per-section dice and a file-drop target. A derived
+// editor fills the content area between header band and help bar.
+//
+// Geometry is given in design units (the editor at scale 1 is layoutWidth × layoutHeight). A host
+// may impose any size: the scale is then the largest at which the whole design fits, the design
+// is centred in the window, and the backdrop, header band and help bar still span the window.
+#pragma once
+
+#include "AmbientLookAndFeel.h"
+#include "HeaderPainter.h"
+#include "PresetBar.h"
+#include "RandomBar.h"
+#include "kit/HelpBar.h"
+#include "kit/layout/SectionDice.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace ambient
+{
+
+class BackdropCache;
+class BaseProcessor;
+
+class EditorBase : public juce::AudioProcessorEditor, public juce::FileDragAndDropTarget
+{
+public:
+    explicit EditorBase(BaseProcessor& processor);
+    ~EditorBase() override;
+
+    // Installs a solved layout: design size, resize rules, section dice; sets the design size.
+    void initialiseLayout(const tw::layout::Result& layout);
+
+    // Places the derived editor's own children inside the content area; called at the end of
+    // every resize.
+    virtual void layoutContent(juce::Rectangle<int> contentArea) = 0;
+    // Paints what changes between frames, after the frame and before the children.
+    virtual void paintContent(juce::Graphics& g, juce::Rectangle<int> contentArea);
+    // Paints what does not change while the size stays (panels, titles): drawn once into the
+    // cached frame image. Call invalidateFrame when it does change.
+    virtual void paintCachedContent(juce::Graphics& g, juce::Rectangle<int> contentArea);
+
+    std::function<void(const juce::File&, juce::Point<int>)> onFileDropped;
+    std::function<juce::Rectangle<int>(juce::Point<int>)> dropAreaAt;
+
+    float getScale() const;
+    juce::Point<int> getLayoutOrigin() const; // where design point (0, 0) lies in the editor
+    juce::Rectangle<int> getContentArea() const;
+    int getLayoutWidth() const { return layoutWidth; }
+    int getLayoutHeight() const { return layoutHeight; }
+    bool isLayoutInstalled() const { return layoutInstalled; }
+    juce::Rectangle<int> getDropHighlight() const { return dropHighlight; }
+
+    PresetBar& getPresetBar() { return presetBar; }
+    RandomBar& getRandomBar() { return randomBar; }
+    tw::HelpBar& getHelpBar() { return helpBar; }
+    const tw::SectionDice& getSectionDice() const { return sectionDice; }
+
+    // The frame image (backdrop, wash, outline, header and the cached content) is rebuilt on the
+    // next paint. Counted for tests and benchmarks.
+    void invalidateFrame() { frameStale = true; }
+    int getFrameBuilds() const { return frameBuilds; }
+
+    // The process-wide backdrop cache unless a test hands in its own.
+    void useBackdropCache(BackdropCache& cache);
+
+    void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragMove(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    static bool isAcceptableAudioFile(const juce::String& path);
+
+protected:
+    // Sets the design size and the resize rules of an editor without a layout: limits 0.6 to 2.5
+    // times the design size (truncated), fixed aspect ratio, and the size itself.
+    void setDesignSize(int width, int height);
+
+    BaseProcessor& baseProcessor; // the same object as AudioProcessorEditor::processor, with its framework type
+
+private:
+    void resizedWithLayout(float s);
+    void resizedWithoutLayout(float s);
+    void placeHelpBar(float s, int height);
+    void paintFrame(juce::Graphics& g, float pixelScale);
+    void rebuildFrame(int pixelWidth, int pixelHeight, float pixelScale);
+    juce::Rectangle<int> backdropLimit(float pixelScale) const;
+    HeaderTexts headerTexts() const;
+
+    LookAndFeel lookAndFeel;
+    PresetBar presetBar;
+    RandomBar randomBar;
+    juce::TextButton advancedButton { "Advanced" };
+    tw::HelpBar helpBar;
+    int layoutWidth = 800, layoutHeight = 500;
+    bool layoutInstalled = false;
+    juce::Rectangle<int> dropHighlight;
+    tw::layout::Result installedLayout;
+    tw::SectionDice sectionDice;
+
+    BackdropCache* backdropCache;
+    juce::Image frameImage;
+    float frameScale = 0.0f;
+    bool frameStale = true;
+    int frameBuilds = 0;
+
+    JUCE_DECLARE_NON_COPYABLE(EditorBase)
+};
+
+} // namespace ambient

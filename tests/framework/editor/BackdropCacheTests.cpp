@@ -1,0 +1,132 @@
+// The process-wide backdrop cache: one decode per resource, one rescale per pixel size, at most
+// 25 sizes, and bad resources giving no image rather than a failure.
+#include "framework/editor/BackdropCache.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using ambient::BackdropCache;
+
+BackdropCache embeddedCache()
+{
+    return BackdropCache(BackdropCache::readEmbedded);
+}
+
+TEST(BackdropCache, TheEmbeddedBackdropIsADarkNightOfThreeByTwo)
+{
+    const auto bytes = BackdropCache::readEmbedded(ambient::backdropResource);
+    ASSERT_GT(bytes.getSize(), 1000u);
+    const auto image = juce::ImageFileFormat::loadFrom(bytes.getData(), bytes.getSize());
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.getWidth(), 1536);
+    EXPECT_EQ(image.getHeight(), 1024);
+
+    // The lower two thirds are almost black; the sky above holds the light.
+    auto meanBrightness = [&image](int top, int bottom)
+    {
+        double sum = 0.0;
+        for (int y = top; y < bottom; y += 4)
+            for (int x = 0; x < image.getWidth(); x += 4)
+                sum += image.getPixelAt(x, y).getBrightness();
+        return sum / ((bottom - top) / 4 * image.getWidth() / 4);
+    };
+    const auto sky = meanBrightness(0, 300), ground = meanBrightness(400, 1024);
+    EXPECT_LT(ground, 0.05);
+    EXPECT_GT(sky, 2.0 * ground);
+}
+
+TEST(BackdropCache, ASizeIsRescaledOnceAndDecodedOnce)
+{
+    auto cache = embeddedCache();
+    const auto first = cache.get(ambient::backdropResource, 2400, 1500);
+    ASSERT_TRUE(first.isValid());
+    EXPECT_EQ(first.getWidth(), 2400);
+    EXPECT_EQ(first.getHeight(), 1500);
+
+    const auto again = cache.get(ambient::backdropResource, 2400, 1500);
+    EXPECT_EQ(cache.getNumEntries(), 1);
+    EXPECT_EQ(juce::Image::BitmapData(again, juce::Image::BitmapData::readOnly).data,
+              juce::Image::BitmapData(first, juce::Image::BitmapData::readOnly).data);
+
+    cache.get(ambient::backdropResource, 900, 468);
+    EXPECT_EQ(cache.getNumDecodes(), 1);
+}
+
+TEST(BackdropCache, TheTwentySixthSizeEvictsTheOldest)
+{
+    auto cache = embeddedCache();
+    for (int i = 0; i < BackdropCache::maxEntries; ++i)
+        cache.get(ambient::backdropResource, 100 + i, 60);
+    EXPECT_EQ(cache.getNumEntries(), 25);
+    EXPECT_TRUE(cache.holds(ambient::backdropResource, 100, 60));
+
+    cache.get(ambient::backdropResource, 100, 61); // the 26th size
+    EXPECT_EQ(cache.getNumEntries(), 25);
+    EXPECT_FALSE(cache.holds(ambient::backdropResource, 100, 60));
+    EXPECT_TRUE(cache.holds(ambient::backdropResource, 101, 60));
+
+    cache.get(ambient::backdropResource, 101, 60); // a hit keeps its place
+    cache.get(ambient::backdropResource, 100, 62);
+    EXPECT_FALSE(cache.holds(ambient::backdropResource, 101, 60));
+}
+
+TEST(BackdropCache, AnEmptySizeIsCachedWithoutImage)
+{
+    auto cache = embeddedCache();
+    for (const auto& [w, h] : { std::pair { 0, 0 }, { 0, 300 }, { 300, 0 } })
+    {
+        EXPECT_FALSE(cache.get(ambient::backdropResource, w, h).isValid());
+        EXPECT_TRUE(cache.holds(ambient::backdropResource, w, h));
+    }
+}
+
+TEST(BackdropCache, BadResourcesGiveNoImage)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+    };
+    const auto garbage = [] {
+        juce::MemoryBlock block(4096);
+        juce::Random random(5);
+        random.fillBitsRandomly(block.getData(), block.getSize());
+        return block;
+    }();
+    const auto truncatedJpeg = [] {
+        auto block = BackdropCache::readEmbedded(ambient::backdropResource);
+        block.setSize(4);
+        return block;
+    }();
+    const Case cases[] = { { "missing", {} }, { "four bytes of a JPEG", truncatedJpeg }, { "undecodable", garbage } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BackdropCache cache([&c](const juce::String&) { return c.bytes; });
+        EXPECT_FALSE(cache.get(ambient::backdropResource, 900, 468).isValid());
+        EXPECT_FALSE(cache.get(ambient::backdropResource, 1350, 702).isValid());
+        EXPECT_EQ(cache.getNumDecodes(), 1);
+        EXPECT_EQ(cache.getNumEntries(), 2);
+    }
+}
+
+TEST(BackdropCache, TheCoverCropKeepsTheCentreAndFillsTheSize)
+{
+    // A source with a bright centre column and dark edges: any crop keeps the column centred.
+    juce::Image source(juce::Image::RGB, 300, 200, true);
+    source.clear({ 140, 0, 20, 200 }, juce::Colours::white);
+
+    for (const auto& [w, h] : { std::pair { 300, 100 }, { 100, 300 }, { 1200, 800 }, { 31, 17 } })
+    {
+        const auto image = BackdropCache::coverCrop(source, w, h);
+        ASSERT_EQ(image.getWidth(), w);
+        ASSERT_EQ(image.getHeight(), h);
+        EXPECT_GT(image.getPixelAt(w / 2, h / 2).getBrightness(), 0.8f) << w << " x " << h;
+        EXPECT_LT(image.getPixelAt(0, h / 2).getBrightness(), 0.1f) << w << " x " << h;
+    }
+}
+
+} // namespace
