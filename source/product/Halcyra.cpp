@@ -1,5 +1,6 @@
 #include "Halcyra.h"
 
+#include "HalcyraEditor.h"
 #include "HalcyraParameters.h"
 #include "HalcyraPresets.h"
 
@@ -128,6 +129,11 @@ void Halcyra::processChunk(float* left, float* right, int numSamples)
         left[i] = ((wetLeft - left[i]) * mix + left[i]) * gain;
         right[i] = ((wetRight - right[i]) * mix + right[i]) * gain;
     }
+}
+
+juce::AudioProcessorEditor* Halcyra::createEditor()
+{
+    return new Editor(*this, meters);
 }
 
 } // namespace halcyra

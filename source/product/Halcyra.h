@@ -17,6 +17,7 @@ public:
     void prepareToPlay(double sampleRate, int maximumBlockSize) override;
     void reset() override;
     void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    juce::AudioProcessorEditor* createEditor() override;
     juce::String getProductKey() const override { return "Halcyra"; }
     juce::String getDisplayName() const override { return "Velorin"; }
     juce::String getHeaderSubtitle() const override { return "Shimmer cloud reverb"; }

@@ -1,5 +1,7 @@
 #include "support/AudioAnalysis.h"
+#include "support/DesktopMouse.h"
 #include "support/HostFixture.h"
+#include "support/MessagePump.h"
 
 // The VST3 SDK's interfaces, for calling the plug-in the way a raw host would.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor", "-Wshadow", "-Wconversion", "-Wsign-conversion",
@@ -133,6 +135,7 @@ struct SweepCase
 {
     double sampleRate;
     int blockSize; // 0: randomly varying sizes
+    bool editorOpen = false; // the editor open on the desktop and repainting meanwhile
 };
 
 class HostSweep : public ::testing::TestWithParam<SweepCase>
@@ -150,6 +153,15 @@ TEST_P(HostSweep, StaysFiniteAndBounded)
     ASSERT_NE(host, nullptr) << error;
 
     auto& plugin = host->instance();
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    if (sweep.editorOpen)
+    {
+        test::ignoreXErrors();
+        editor.reset(plugin.createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+    }
     juce::Random random(static_cast<juce::int64>(sweep.sampleRate) + sweep.blockSize);
     const auto total = static_cast<int>(sweep.sampleRate * 0.6);
     auto buffer = noise(total, 9, 1.0f);
@@ -180,8 +192,15 @@ TEST_P(HostSweep, StaysFiniteAndBounded)
             }
         start += size;
         sinceChange += size;
+        if (editor != nullptr && (start / 2048) != ((start - size) / 2048))
+            test::pumpMessages(1); // the editor's refresh and the parameter changes reach it
     }
     EXPECT_LT(test::decibels(loudest), 40.0);
+    if (editor != nullptr)
+    {
+        test::pumpMessages(150); // the X events of the window before it goes
+        editor.reset();
+    }
 }
 
 std::vector<SweepCase> sweepCases()
@@ -190,12 +209,17 @@ std::vector<SweepCase> sweepCases()
     for (const double rate : { 44100.0, 48000.0, 96000.0, 8000.0, 192000.0 })
         for (const int block : { 1, 64, 256, 512, 1024, 0 })
             cases.push_back({ rate, block });
+    for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (const int block : { 64, 0 })
+            cases.push_back({ rate, block, true });
+    cases.push_back({ 48000.0, 1, true });
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, HostSweep, ::testing::ValuesIn(sweepCases()), [](const auto& testInfo) {
     return std::to_string(static_cast<int>(testInfo.param.sampleRate)) + "Hz_"
-           + (testInfo.param.blockSize > 0 ? std::to_string(testInfo.param.blockSize) : std::string("Random"));
+           + (testInfo.param.blockSize > 0 ? std::to_string(testInfo.param.blockSize) : std::string("Random"))
+           + (testInfo.param.editorOpen ? "_EditorOpen" : "");
 });
 
 } // namespace

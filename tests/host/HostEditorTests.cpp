@@ -1,5 +1,8 @@
 // The editor of the built VST3 as a host opens it: in its own window on the (virtual) desktop,
 // opened and closed again and again while the audio thread runs, and sized by the host.
+#include "framework/editor/Knob.h"
+#include "kit/layout/LayoutSolver.h"
+#include "product/HalcyraLayout.h"
 #include "support/DesktopMouse.h"
 #include "support/HostFixture.h"
 #include "support/MessagePump.h"
@@ -7,6 +10,9 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace
 {
@@ -116,7 +122,7 @@ TEST_F(HostEditor, HostSizesWhileOpenStayWithinTheRules)
     ASSERT_NE(editor, nullptr);
     test::pumpMessages(20);
     const auto design = editor->getLocalBounds();
-    ASSERT_GT(design.getHeight(), 0);
+    ASSERT_EQ(design, juce::Rectangle<int>(872, 336));
     const auto aspect = static_cast<double>(design.getWidth()) / design.getHeight();
 
     // JUCE's hosting asks the plug-in to constrain every size before applying it: whatever the
@@ -135,8 +141,121 @@ TEST_F(HostEditor, HostSizesWhileOpenStayWithinTheRules)
         EXPECT_LE(size.getHeight(), design.getHeight() * 5 / 2 + 1);
         EXPECT_NEAR(static_cast<double>(size.getWidth()) / size.getHeight(), aspect, 0.02 * aspect);
     }
+
+    // The limits themselves are reachable, within the pixels JUCE's aspect rounding moves them
+    // (523 x 202 is not exactly on the 872 : 336 ratio).
+    for (const auto& limit : { juce::Rectangle<int>(523, 202), juce::Rectangle<int>(2180, 840) })
+    {
+        editor->setSize(limit.getWidth(), limit.getHeight());
+        test::pumpMessages(20);
+        EXPECT_NEAR(editor->getWidth(), limit.getWidth(), 2);
+        EXPECT_NEAR(editor->getHeight(), limit.getHeight(), 2);
+    }
     close(editor);
     test::pumpMessages(20);
+    EXPECT_TRUE(audio.allFinite());
+}
+
+// What the host hears of one parameter: gesture starts and ends and value changes, in order.
+class GestureLog : public juce::AudioProcessorParameter::Listener
+{
+public:
+    void parameterValueChanged(int, float) override { events.push_back('v'); }
+    void parameterGestureChanged(int, bool starting) override { events.push_back(starting ? 'b' : 'e'); }
+
+    // The log with runs of value changes folded into one: "bve" for one gesture.
+    std::string folded() const
+    {
+        std::string result;
+        for (const auto event : events)
+            if (result.empty() || event != 'v' || result.back() != 'v')
+                result += event;
+        return result;
+    }
+
+    std::vector<char> events;
+};
+
+// Real pointer events through the X server (the XTest extension), the road a user's mouse takes
+// into the plug-in's own window.
+class XPointer
+{
+public:
+    XPointer() : display(XOpenDisplay(nullptr)) {}
+    ~XPointer()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+
+    bool isReady() const
+    {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return display != nullptr && XTestQueryExtension(display, &event, &error, &major, &minor);
+    }
+
+    void moveTo(juce::Point<int> screen)
+    {
+        XTestFakeMotionEvent(display, -1, screen.x, screen.y, CurrentTime);
+        settle();
+    }
+
+    void button(bool down)
+    {
+        XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+        settle();
+    }
+
+private:
+    void settle()
+    {
+        XFlush(display);
+        test::pumpMessages(30);
+    }
+
+    Display* display;
+};
+
+TEST_F(HostEditor, TurningAKnobIsOneHostGesture)
+{
+    XPointer pointer;
+    ASSERT_TRUE(pointer.isReady());
+    AudioThread audio(host->instance());
+
+    auto editor = open();
+    ASSERT_NE(editor, nullptr);
+    editor->setTopLeftPosition(20, 20);
+    test::pumpMessages(300); // the plug-in's window is mapped into the host's
+
+    // The "decay" knob's dial, from the product's own layout, at scale 1 (the editor's size).
+    ASSERT_EQ(editor->getWidth(), 872);
+    const auto layout = tw::layout::solveLayout(halcyra::makeLayoutDescription());
+    const auto* cell = layout.findCell("decay");
+    ASSERT_NE(cell, nullptr);
+    const auto metrics = ambient::knobMetrics(0);
+    const auto dial = editor->localPointToGlobal(juce::Point<float>(cell->x + cell->w / 2.0f,
+                                                                     cell->y + metrics.knobTop + metrics.knobSize / 2.0f)
+                                                     .roundToInt());
+
+    auto* decay = host->parameter("decay");
+    ASSERT_NE(decay, nullptr);
+    const auto before = decay->getValue();
+    GestureLog log;
+    decay->addListener(&log);
+
+    pointer.moveTo(dial);
+    pointer.button(true);
+    for (int step = 1; step <= 6; ++step)
+        pointer.moveTo(dial - juce::Point<int>(0, 8 * step));
+    pointer.button(false);
+    pointer.moveTo({ 5, 5 });
+    test::pumpMessages(100);
+    decay->removeListener(&log);
+
+    EXPECT_EQ(log.folded(), "bve");
+    EXPECT_GT(decay->getValue(), before + 0.01f);
+
+    close(editor);
     EXPECT_TRUE(audio.allFinite());
 }
 

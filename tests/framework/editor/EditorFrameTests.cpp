@@ -287,8 +287,7 @@ TEST_F(EditorFrame, OffRatioSizesKeepTheDesignWholeAndCentred)
 
 TEST_F(EditorFrame, TheGenericEditorAlsoCentresItsGridInAnyWindow)
 {
-    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
-    auto& generic = dynamic_cast<ambient::GenericEditor&>(*editor);
+    ambient::GenericEditor generic(processor);
     for (const auto& [w, h] : { std::pair { 1800, 468 }, { 900, 1000 }, { 540, 900 }, { 1350, 702 } })
     {
         SCOPED_TRACE(juce::String(w) + " x " + juce::String(h));

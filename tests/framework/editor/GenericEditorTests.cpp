@@ -13,11 +13,10 @@
 namespace
 {
 
-std::unique_ptr<ambient::GenericEditor> genericEditorOn(juce::AudioProcessor& processor)
+// The product has its own editor; the generic one is built on it directly.
+std::unique_ptr<ambient::GenericEditor> genericEditorOn(ambient::BaseProcessor& processor)
 {
-    auto* editor = dynamic_cast<ambient::GenericEditor*>(processor.createEditor());
-    EXPECT_NE(editor, nullptr);
-    return std::unique_ptr<ambient::GenericEditor>(editor);
+    return std::make_unique<ambient::GenericEditor>(processor);
 }
 
 template <typename Kind>
@@ -62,9 +61,12 @@ TEST(GenericEditor, GridColumnsFollowTheNumberOfControls)
     for (const auto& [controls, columns] : cases)
         EXPECT_EQ(ambient::GenericEditor::columnsFor(controls), columns) << controls;
 
-    // The small test product: five parameters, four columns, two rows.
+    // The small test product, which has no editor of its own: the framework gives it the generic
+    // one, with five parameters in four columns and two rows.
     test::TestProcessor small;
-    auto editor = genericEditorOn(small);
+    std::unique_ptr<juce::AudioProcessorEditor> created(small.createEditor());
+    auto* editor = dynamic_cast<ambient::GenericEditor*>(created.get());
+    ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->getColumns(), 4);
     EXPECT_EQ(editor->getRows(), 2);
     EXPECT_EQ(editor->getWidth(), 900);

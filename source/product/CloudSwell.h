@@ -1,0 +1,83 @@
+// The tail view of the reverb editor: the wet output level measured over the last RT60 seconds
+// (0 dB at the top, -60 dB at the bottom), the shimmer fed back into the tail as a light crest,
+// the ideal decay as a dashed guide (flat while frozen) and an RT60 readout. The panel, grid,
+// labels, guide and readout are one image per pixel size, decay and freeze state; the curves are
+// paths rebuilt only when new meter points arrive. Message thread.
+#pragma once
+
+#include "Meters.h"
+#include "kit/AnimatedComponent.h"
+
+#include <functional>
+
+namespace halcyra
+{
+
+class CloudSwell : public tw::AnimatedComponent
+{
+public:
+    using Source = std::function<float()>;
+
+    static constexpr int maxWindow = 6080; // 64 points short of the ring: never the point being written
+
+    CloudSwell(const Meters& meters, Source decaySeconds, Source freeze, Clock clock = {});
+
+    void advance(double dt) override;
+    void paint(juce::Graphics& g) override;
+
+    // Where things go in a view of W × H pixels.
+    struct Areas
+    {
+        float unit = 0.0f;
+        juce::Rectangle<float> plot;
+        float columnX = 0.0f, columnWidth = 0.0f;
+    };
+    static Areas areasFor(float width, float height);
+
+    // A linear level's height in the plot: 0 dB and above at the top, -60 dB and below at the
+    // bottom; anything not above 1e-6 (or not a number) counts as silence.
+    static float levelToY(float level, juce::Rectangle<float> plot);
+
+    static float clampedDecay(float decaySeconds);      // 1 ... 60 s; not a number gives 1
+    static int windowPoints(float clampedDecaySeconds); // 100 per second, 2 ... 6080
+    static juce::String timeLabel(float clampedDecaySeconds);    // "−8.0 s", "−25 s"
+    static juce::String readoutValue(float clampedDecaySeconds); // "8.00 s", "25.0 s"
+
+    // The dynamic layer as last built, and how often each cache was rebuilt.
+    const juce::Path& getWetLine() const { return wetLine; }
+    const juce::Path& getWetArea() const { return wetArea; }
+    const juce::Path& getShimmerLine() const { return shimmerLine; }
+    int getStaticRenders() const { return staticRenders; }
+    int getPathRebuilds() const { return pathRebuilds; }
+
+private:
+    int64_t readWriteCount() const;
+    float wetAt(int64_t count, int step) const;
+    float shimmerAt(int64_t count, int step) const;
+    void renderStaticLayer(float decay, bool frozen, float pixelScale);
+    void paintStaticLayer(juce::Graphics& g, float decay, bool frozen, float pixelScale) const;
+    void paintPanel(juce::Graphics& g, float u, float pixelScale) const;
+    void paintGridAndLabels(juce::Graphics& g, const Areas& areas, float decay, bool frozen) const;
+    void paintReadout(juce::Graphics& g, const Areas& areas, float decay, bool frozen) const;
+    void rebuildPaths(int64_t count, float decay, const Areas& areas);
+    void paintCurves(juce::Graphics& g, const Areas& areas) const;
+
+    const Meters& meters;
+    Source decaySource, freezeSource;
+
+    juce::Image staticLayer;
+    float staticDecay = -1.0f;
+    bool staticFrozen = false;
+
+    juce::Path wetLine, wetArea, shimmerLine;
+    juce::Point<float> headPoint;
+    float firstX = 0.0f;
+    int64_t pathCount = -1;
+    float pathDecay = -1.0f;
+    juce::Rectangle<float> pathPlot;
+    int64_t lastSeenCount = -1;
+
+    int staticRenders = 0, pathRebuilds = 0;
+};
+
+} // namespace halcyra

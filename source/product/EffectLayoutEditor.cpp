@@ -1,0 +1,145 @@
+#include "EffectLayoutEditor.h"
+
+#include "framework/editor/Knob.h"
+#include "framework/editor/ParamButton.h"
+#include "framework/processor/BaseProcessor.h"
+#include "kit/ChoiceButtons.h"
+#include "kit/ComponentHints.h"
+#include "kit/HelpTexts.h"
+#include "kit/PropertyKeys.h"
+#include "kit/layout/LayoutSolver.h"
+
+namespace effect_layout
+{
+
+namespace
+{
+int knobRoleFor(const tw::layout::LayoutCell& cell)
+{
+    if (cell.rowKind == 0)
+        return 0;
+    return cell.rowKind == 2 ? 2 : 1;
+}
+} // namespace
+
+Editor::Editor(ambient::BaseProcessor& owner, tw::layout::LayoutDescription description, const DisplayNames& names)
+    : EditorBase(owner), layout(tw::layout::solveLayout(std::move(description)))
+{
+    auto& state = owner.getParameterState();
+    for (const auto& cell : layout.cells)
+    {
+        auto* parameter = state.getParameter(cell.name);
+        if (parameter == nullptr || namedComponents.count(cell.name) != 0)
+            continue;
+        addParameterControl(cell, *parameter, names);
+    }
+}
+
+Editor::~Editor()
+{
+    stopTimer();
+    namedComponents.clear();
+    comboAttachments.clear();
+    controls.clear();
+}
+
+void Editor::addParameterControl(const tw::layout::LayoutCell& cell, juce::RangedAudioParameter& parameter,
+                                 const DisplayNames& names)
+{
+    const auto id = parameter.getParameterID();
+    const auto custom = names.find(id);
+    const auto name = custom != names.end() ? custom->second : parameter.getName(32);
+
+    std::unique_ptr<juce::Component> control;
+    bool isKnob = false;
+    if (dynamic_cast<juce::AudioParameterBool*>(&parameter) != nullptr)
+    {
+        control = std::make_unique<ambient::ParamButton>(baseProcessor, id, name);
+    }
+    else if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(&parameter))
+    {
+        control = makeChoice(cell, *choice);
+    }
+    else
+    {
+        const auto role = knobRoleFor(cell);
+        auto knob = std::make_unique<ambient::Knob>(baseProcessor, id, name);
+        knob->setCellMetrics(ambient::knobMetrics(role), cell.w);
+        knob->getSlider().getProperties().set(tw::keys::knobRole, role);
+        knob->getLabel().setVisible(false);
+        knob->resized();
+        control = std::move(knob);
+        isKnob = true;
+    }
+
+    tw::setLayoutIdentity(*control, id, {});
+    auto help = tw::lookupHelpText(baseProcessor.getProductKey(), id);
+    if (isKnob && baseProcessor.getVaryModulator().indexOf(id) >= 0)
+        help += " (Alt+drag: random range)";
+    tw::setHelp(*control, parameter.getName(64), help);
+
+    namedComponents[id] = control.get();
+    addAndMakeVisible(*control);
+    controls.push_back(std::move(control));
+}
+
+std::unique_ptr<juce::Component> Editor::makeChoice(const tw::layout::LayoutCell& cell, juce::AudioParameterChoice& choice)
+{
+    if (choice.choices.size() > 5 || cell.control == 1)
+    {
+        auto box = std::make_unique<juce::ComboBox>(choice.getParameterID());
+        box->addItemList(choice.choices, 1);
+        box->getProperties().set(tw::keys::boxed, true);
+        box->setJustificationType(juce::Justification::centred);
+        comboAttachments.push_back(std::make_unique<juce::ComboBoxParameterAttachment>(choice, *box));
+        return box;
+    }
+    auto strip = std::make_unique<tw::ChoiceButtons>(choice.choices, false);
+    strip->attach(choice, {});
+    return strip;
+}
+
+void Editor::addView(const juce::String& name, std::unique_ptr<juce::Component> view)
+{
+    namedComponents[name] = view.get();
+    addAndMakeVisible(*view);
+    controls.push_back(std::move(view));
+}
+
+void Editor::finishConstruction()
+{
+    initialiseLayout(layout);
+    startTimer(refreshIntervalMs);
+    updateDependentControls();
+}
+
+juce::Component* Editor::findComponent(const juce::String& name) const
+{
+    const auto found = namedComponents.find(name);
+    return found != namedComponents.end() ? found->second : nullptr;
+}
+
+void Editor::layoutContent(juce::Rectangle<int>)
+{
+    const auto s = getScale();
+    const auto origin = getLayoutOrigin();
+    for (auto& [name, component] : namedComponents)
+        layout.placeComponent(*component, name, s, origin);
+}
+
+void Editor::paintCachedContent(juce::Graphics& g, juce::Rectangle<int>)
+{
+    layout.paint(g, getScale(), pageActive, getLayoutOrigin());
+}
+
+void Editor::updateDependentControls() {}
+
+void Editor::tick()
+{
+    updateDependentControls();
+    repaint();
+    for (auto& [name, component] : namedComponents)
+        component->repaint();
+}
+
+} // namespace effect_layout

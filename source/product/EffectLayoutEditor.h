@@ -1,0 +1,65 @@
+// The framework's layout-driven editor: solves a product's layout description, creates one
+// control per parameter cell (knob, switch, choice strip or box by the parameter's kind and the
+// cell), places every control and view on its cell, paints the panels, and refreshes itself every
+// 33 ms so that knob rings follow Vary and views follow their data. A product adds its views and
+// dependency rules, then calls finishConstruction.
+#pragma once
+
+#include "framework/editor/EditorBase.h"
+#include "kit/layout/LayoutDescription.h"
+#include "kit/layout/LayoutEditor.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace effect_layout
+{
+
+class Editor : public ambient::EditorBase, public tw::layout::Editor, private juce::Timer
+{
+public:
+    static constexpr int refreshIntervalMs = 33;
+
+    // Parameter ID -> the name its control shows instead of the parameter's.
+    using DisplayNames = std::map<juce::String, juce::String>;
+
+    Editor(ambient::BaseProcessor& processor, tw::layout::LayoutDescription description, const DisplayNames& names);
+    ~Editor() override;
+
+    const tw::layout::Result& getLayout() const override { return layout; }
+
+    // The control or view placed on a cell, or null.
+    juce::Component* findComponent(const juce::String& name) const;
+
+    void layoutContent(juce::Rectangle<int> contentArea) override;
+    void paintCachedContent(juce::Graphics& g, juce::Rectangle<int> contentArea) override;
+
+    // Enables or disables controls that depend on other parameters; called on every tick.
+    virtual void updateDependentControls();
+
+    // One refresh tick, as the timer runs it (open for tests).
+    void tick();
+
+protected:
+    // Adds a view (a non-parameter cell such as a plot) under its cell name; the editor owns it.
+    void addView(const juce::String& name, std::unique_ptr<juce::Component> view);
+
+    // Installs the layout (dice, resize rules, size), starts the refresh and applies the
+    // dependency rules. The product calls it last in its constructor.
+    void finishConstruction();
+
+private:
+    void timerCallback() override { tick(); }
+    void addParameterControl(const tw::layout::LayoutCell& cell, juce::RangedAudioParameter& parameter,
+                             const DisplayNames& names);
+    std::unique_ptr<juce::Component> makeChoice(const tw::layout::LayoutCell& cell, juce::AudioParameterChoice& choice);
+
+    tw::layout::Result layout;
+    tw::layout::Result::PageActivity pageActive;
+    std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> comboAttachments;
+    std::vector<std::unique_ptr<juce::Component>> controls;
+    std::map<juce::String, juce::Component*> namedComponents;
+};
+
+} // namespace effect_layout

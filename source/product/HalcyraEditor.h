@@ -1,0 +1,22 @@
+// The reverb's editor: the layout-driven editor on the product's panel description, with the
+// tail view in the Decay section and the shimmer interval enabled only while shimmer sounds.
+#pragma once
+
+#include "EffectLayoutEditor.h"
+#include "Meters.h"
+
+namespace halcyra
+{
+
+class Editor : public effect_layout::Editor
+{
+public:
+    Editor(ambient::BaseProcessor& processor, Meters& meters);
+
+    void updateDependentControls() override;
+
+private:
+    std::atomic<float>* shimmer = nullptr;
+};
+
+} // namespace halcyra
