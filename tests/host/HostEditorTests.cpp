@@ -218,6 +218,22 @@ private:
 
 TEST_F(HostEditor, TurningAKnobIsOneHostGesture)
 {
+    // This test moves the display's one pointer, which every other test on the same display may
+    // be reading: it runs again in a child process with an X server of its own.
+    if (juce::SystemStats::getEnvironmentVariable("VELORIN_OWN_DISPLAY", {}).isEmpty())
+    {
+        const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
+        juce::ChildProcess child;
+        ASSERT_TRUE(child.start(juce::StringArray { "env", "VELORIN_OWN_DISPLAY=1", "xvfb-run", "-a", self,
+                                                    "--gtest_filter=HostEditor.TurningAKnobIsOneHostGesture" },
+                                juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        const auto output = child.readAllProcessOutput();
+        ASSERT_TRUE(child.waitForProcessToFinish(180000)) << output;
+        EXPECT_EQ(child.getExitCode(), 0u) << output;
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+
     XPointer pointer;
     ASSERT_TRUE(pointer.isReady());
     AudioThread audio(host->instance());

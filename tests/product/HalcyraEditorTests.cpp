@@ -313,6 +313,8 @@ TEST_F(HalcyraEditorTest, ClosingWithCallbacksPendingReachesNothingDead)
         const auto history = processor.getHistorySize();
         editor.reset();
         test::pumpMessages(60);
+        // A dialog of the closed editor went with it.
+        EXPECT_EQ(dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent()), nullptr);
         juce::PopupMenu::dismissAllActiveMenus();
         while (auto* modal = juce::Component::getCurrentlyModalComponent())
         {

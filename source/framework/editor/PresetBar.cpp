@@ -65,6 +65,9 @@ PresetBar::PresetBar(BaseProcessor& owner) : processor(owner)
 PresetBar::~PresetBar()
 {
     processor.removeChangeListener(this);
+    // A save dialog open when the editor closes goes with it: a Save pressed later could not save.
+    if (auto* dialog = saveDialog.getComponent())
+        dialog->exitModalState(0);
 }
 
 void PresetBar::refresh()
@@ -185,6 +188,7 @@ void PresetBar::showSaveDialog()
     dialog->addTextEditor("category", "User", "Category");
     dialog->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
     dialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    saveDialog = dialog;
     dialog->enterModalState(true, juce::ModalCallbackFunction::create(
                                       [bar = juce::Component::SafePointer<PresetBar>(this), dialog](int result) {
                                           if (bar != nullptr && result == 1)

@@ -56,6 +56,7 @@ private:
     tw::IconButton nextButton { "next", tw::IconKind::down };
     tw::IconButton saveButton { "save", tw::IconKind::save };
     NameButton nameButton;
+    juce::Component::SafePointer<juce::AlertWindow> saveDialog;
 
     JUCE_DECLARE_NON_COPYABLE(PresetBar)
 };
