@@ -115,26 +115,22 @@ void EditorBase::initialiseLayout(const tw::layout::Result& layout)
     presetBar.resized();
     randomBar.useLayout();
 
-    const auto width = layout.width, height = layout.height;
-    layoutWidth = width;
-    layoutHeight = height;
-    setResizable(true, true);
-    setResizeLimits(roundToEven(0.6f * static_cast<float>(width)), roundToEven(0.6f * static_cast<float>(height)),
-                    roundToEven(2.5f * static_cast<float>(width)), roundToEven(2.5f * static_cast<float>(height)));
-    getConstrainer()->setFixedAspectRatio(height > 0 && width > 0 ? static_cast<double>(width) / height : 0.0);
-    if (getWidth() == width && getHeight() == height)
-        resized();
-    else
-        setSize(width, height);
+    installDesignSize(layout.width, layout.height, roundToEven);
 }
 
 void EditorBase::setDesignSize(int width, int height)
 {
+    installDesignSize(width, height, truncated);
+}
+
+// Layout-driven editors round their limits, the generic editor truncates them.
+void EditorBase::installDesignSize(int width, int height, int (*toLimit)(float))
+{
     layoutWidth = width;
     layoutHeight = height;
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
     setResizable(true, true);
-    setResizeLimits(truncated(0.6f * static_cast<float>(width)), truncated(0.6f * static_cast<float>(height)),
-                    truncated(2.5f * static_cast<float>(width)), truncated(2.5f * static_cast<float>(height)));
+    setResizeLimits(toLimit(0.6f * w), toLimit(0.6f * h), toLimit(2.5f * w), toLimit(2.5f * h));
     getConstrainer()->setFixedAspectRatio(height > 0 && width > 0 ? static_cast<double>(width) / height : 0.0);
     if (getWidth() == width && getHeight() == height)
         resized();

@@ -84,6 +84,7 @@ protected:
     BaseProcessor& baseProcessor; // the same object as AudioProcessorEditor::processor, with its framework type
 
 private:
+    void installDesignSize(int width, int height, int (*toLimit)(float));
     void resizedWithLayout(float s);
     void resizedWithoutLayout(float s);
     void placeHelpBar(float s, int height);
