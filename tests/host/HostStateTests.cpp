@@ -43,7 +43,7 @@ TEST_F(HostState, StateReadBackIsByteIdenticalToWhatWasSet)
 TEST_F(HostState, AFreshInstanceRestoresTheSameSound)
 {
     juce::Random random(32);
-    host->instance().setCurrentProgram(5);
+    ASSERT_TRUE(host->chooseProgram(5));
     randomiseParameters(host->instance(), random);
     const auto saved = host->pluginState();
     const auto original = host->stateDocument();
@@ -69,12 +69,9 @@ TEST_F(HostState, ProgramsApplyTheirValuesAndDefaults)
         EXPECT_EQ(plugin.getProgramName(i), names[i]);
 
     host->setFromText("size", "250");
-    plugin.setCurrentProgram(6);
-    // The program is applied on this thread and announced to the host from the plug-in's own
-    // message thread; a process call that comes before that announcement still delivers the
-    // host's older "size" (a known race, noted for a later fix). A host's event loop leaves that
-    // moment between a program choice and the next block; so does this test.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Chosen from this thread, the program is announced from the plug-in's own message thread;
+    // the host's older "size" must not come back with the next block.
+    ASSERT_TRUE(host->chooseProgram(6));
     auto document = host->stateDocument();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->getIntAttribute("preset"), 6);
@@ -195,7 +192,7 @@ TEST_F(HostPrograms, ProgramLoadsStickWhileAudioRunsAndTheHostMovesParameters)
     std::vector<std::vector<float>> programNormalised;
     for (int program = 0; program < plugin.getNumPrograms(); ++program)
     {
-        plugin.setCurrentProgram(program);
+        ASSERT_TRUE(host->chooseProgram(program));
         test::pumpMessages(30);
         programValues.push_back(parameterValues(*host->stateDocument()));
         programNormalised.emplace_back();
@@ -233,7 +230,7 @@ TEST_F(HostPrograms, ProgramLoadsStickWhileAudioRunsAndTheHostMovesParameters)
         waitForBlocks(3);
 
         program = (program + 1 + random.nextInt(plugin.getNumPrograms() - 1)) % plugin.getNumPrograms();
-        plugin.setCurrentProgram(program);
+        ASSERT_TRUE(host->chooseProgram(program));
         test::pumpMessages(20);
         waitForBlocks(3);
 

@@ -51,13 +51,17 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load(const juce::File& bundle, doubl
     hosted->plugin->setPlayConfigDetails(2, 2, rate, maximumBlockSize);
     hosted->plugin->prepareToPlay(rate, maximumBlockSize);
     hosted->block.setSize(2, maximumBlockSize);
+    hosted->plugin->addListener(hosted.get());
     return hosted;
 }
 
 HostedPlugin::~HostedPlugin()
 {
     if (plugin != nullptr)
+    {
+        plugin->removeListener(this);
         plugin->releaseResources();
+    }
 }
 
 juce::String HostedPlugin::vst3ParameterID(const juce::String& id)
@@ -136,6 +140,30 @@ std::unique_ptr<juce::XmlElement> HostedPlugin::stateDocument()
 {
     const auto state = pluginState();
     return juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+}
+
+bool HostedPlugin::chooseProgram(int index, int timeoutMs)
+{
+    // Every parameter of the plug-in's own is announced with a gesture; the program and bypass
+    // parameters that JUCE adds are not.
+    const auto ids = parameterIDs();
+    const auto announced = static_cast<int>(std::count_if(ids.begin(), ids.end(), [](const auto& id) { return id.isNotEmpty(); }));
+
+    // Choosing the current program again changes nothing and announces nothing.
+    const auto unchanged = plugin->getCurrentProgram() == index;
+    gestureEnds = 0;
+    plugin->setCurrentProgram(index);
+    if (unchanged)
+        return true;
+
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (gestureEnds.load() < announced)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+        juce::Thread::sleep(1); // the announcement comes from the plug-in's thread, not this one
+    }
+    return true;
 }
 
 void HostedPlugin::flushParameters()

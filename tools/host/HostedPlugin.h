@@ -10,7 +10,7 @@
 namespace velorin_host
 {
 
-class HostedPlugin
+class HostedPlugin : private juce::AudioProcessorListener
 {
 public:
     // Null with `error` filled when the bundle cannot be loaded.
@@ -37,6 +37,13 @@ public:
     void setPluginState(const juce::MemoryBlock& state);
     std::unique_ptr<juce::XmlElement> stateDocument();
 
+    // Chooses a factory program as a host's program list does and waits (at most `timeoutMs`) until
+    // the plug-in has announced the program's values to the host. Before its editor first opens, a
+    // JUCE plug-in on Linux runs its message loop on a thread of its own and announces a program
+    // chosen from the host's thread from there; a block processed before that announcement would
+    // send the host's older values back. False when the announcement did not come in time.
+    bool chooseProgram(int index, int timeoutMs = 5000);
+
     // Delivers pending parameter changes to the plug-in without audio, as hosts do while stopped.
     void flushParameters();
 
@@ -51,6 +58,10 @@ public:
 private:
     HostedPlugin() = default;
 
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { ++gestureEnds; }
+
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription pluginDescription;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
@@ -58,6 +69,7 @@ private:
     int blockSize = 512;
     juce::AudioBuffer<float> block;
     juce::MidiBuffer midi;
+    std::atomic<int> gestureEnds { 0 };
 };
 
 } // namespace velorin_host

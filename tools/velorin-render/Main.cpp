@@ -58,13 +58,15 @@ bool applyPreset(velorin_host::HostedPlugin& host, const juce::File& file)
     return true;
 }
 
-bool chooseProgram(juce::AudioPluginInstance& plugin, const juce::String& program)
+bool chooseProgram(velorin_host::HostedPlugin& host, const juce::String& program)
 {
+    auto& plugin = host.instance();
     for (int i = 0; i < plugin.getNumPrograms(); ++i)
     {
         if (program == juce::String(i) || program.equalsIgnoreCase(plugin.getProgramName(i)))
         {
-            plugin.setCurrentProgram(i);
+            if (!host.chooseProgram(i))
+                std::cerr << "velorin-render: the plug-in did not announce program " << i << " in time\n";
             return true;
         }
     }
@@ -157,7 +159,7 @@ int run(const RenderOptions& givenOptions)
         host->setPluginState(state);
     }
 
-    if (options.program.isNotEmpty() && !chooseProgram(host->instance(), options.program))
+    if (options.program.isNotEmpty() && !chooseProgram(*host, options.program))
         return fail("no program " + options.program);
 
     if (options.presetFile != juce::File() && !applyPreset(*host, options.presetFile))
