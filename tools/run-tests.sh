@@ -6,8 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 
-# Ardour's headless session tool hosts the plug-in in one of the host-level tests.
-"$root/tools/ensure-packages.sh" ardour
+# Ardour's headless session tool hosts the plug-in in one of the host-level tests; lilv's tools
+# read the LV2 bundle as LV2 hosts do.
+"$root/tools/ensure-packages.sh" ardour lilv-utils
 "$root/tools/build-release.sh"
 
 release="$root/build/release"
@@ -16,6 +17,7 @@ cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
       -DVELORIN_SANITIZE=ON -DVELORIN_BUILD_PLUGIN_FORMATS=OFF -DVELORIN_BUILD_TESTS=ON -DVELORIN_BUILD_BENCH=OFF \
       -DVELORIN_TEST_BUNDLE="$release/source/Velorin_artefacts/Release/VST3/Quillfern Velorin.vst3" \
+      -DVELORIN_TEST_LV2_BUNDLE="$release/source/Velorin_artefacts/Release/LV2/Quillfern Velorin.lv2" \
       -DVELORIN_TEST_RENDER_TOOL="$release/tools/velorin-render" > /dev/null
 cmake --build "$root/build/sanitize" -j "$jobs"
 

@@ -8,6 +8,11 @@ juce::File builtBundle()
     return juce::File(VELORIN_TEST_BUNDLE);
 }
 
+juce::File builtLV2Bundle()
+{
+    return juce::File(VELORIN_TEST_LV2_BUNDLE);
+}
+
 juce::File renderTool()
 {
     return juce::File(VELORIN_TEST_RENDER_TOOL);

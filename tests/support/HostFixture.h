@@ -9,6 +9,7 @@ namespace test
 {
 
 juce::File builtBundle();
+juce::File builtLV2Bundle();
 juce::File renderTool();
 
 class HostFixture : public ::testing::Test

@@ -2,6 +2,13 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+// The leak checker of the sanitizer build ignores one leak of third-party host code: the LV2 host
+// library bundled with JUCE keeps a copy of its search path each time JUCE's LV2 format sets it.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:lilv_world_set_option\n";
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include <cstdlib>
+
 namespace velorin_host
 {
 
@@ -25,7 +27,48 @@ juce::MemoryBlock stripJucePrivateData(const juce::MemoryBlock& component)
     const auto trailer = privateSize + markerSize + 2 * sizeof(juce::uint64);
     return trailer <= size ? juce::MemoryBlock(bytes, size - trailer) : component;
 }
+
+// JUCE's LV2 client keeps the plug-in's state as one base64 string property in the LV2 state,
+// which JUCE's host writes as Turtle: the literal that follows the property's name.
+const char* const lv2StateProperty = "StateString";
+
+juce::Range<int> lv2StateLiteral(const juce::String& turtle)
+{
+    const auto property = turtle.indexOf(lv2StateProperty);
+    if (property < 0)
+        return {};
+    const auto open = turtle.indexOfChar(property, '"');
+    const auto close = open >= 0 ? turtle.indexOfChar(open + 1, '"') : -1;
+    return close > open ? juce::Range<int>(open + 1, close) : juce::Range<int>();
+}
+
+// Creates JUCE's LV2 format while HOME points at an empty folder, so that its search of the
+// default folders does not load an installed copy of the plug-in under test (LV2 hosts keep the
+// first bundle that declares a URI).
+std::unique_ptr<juce::AudioPluginFormat> makeIsolatedLV2Format()
+{
+    const auto previous = juce::SystemStats::getEnvironmentVariable("HOME", {});
+    const auto empty = juce::File::createTempFile("lv2-home");
+    empty.createDirectory();
+    setenv("HOME", empty.getFullPathName().toRawUTF8(), 1);
+    auto format = std::make_unique<juce::LV2PluginFormat>();
+    setenv("HOME", previous.toRawUTF8(), 1);
+    empty.deleteRecursively();
+    return format;
+}
 } // namespace
+
+juce::String HostedPlugin::lv2PluginUri(const juce::File& bundle)
+{
+    // The manifest names the plug-in as "<uri>" followed by "a lv2:Plugin".
+    const auto manifest = bundle.getChildFile("manifest.ttl").loadFileAsString();
+    const auto plugin = manifest.indexOf("lv2:Plugin");
+    if (plugin < 0)
+        return {};
+    const auto close = manifest.substring(0, plugin).lastIndexOfChar('>');
+    const auto open = close > 0 ? manifest.substring(0, close).lastIndexOfChar('<') : -1;
+    return open >= 0 ? manifest.substring(open + 1, close) : juce::String();
+}
 
 std::unique_ptr<HostedPlugin> HostedPlugin::load(const juce::File& bundle, double rate, int maximumBlockSize,
                                                  juce::String& error)
@@ -33,13 +76,25 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load(const juce::File& bundle, doubl
     std::unique_ptr<HostedPlugin> hosted(new HostedPlugin());
     hosted->sampleRate = rate;
     hosted->blockSize = maximumBlockSize;
-    hosted->formats.addFormat(new juce::VST3PluginFormat());
+    hosted->lv2 = bundle.hasFileExtension("lv2");
 
     juce::OwnedArray<juce::PluginDescription> types;
-    hosted->formats.getFormat(0)->findAllTypesForFile(types, bundle.getFullPathName());
+    if (hosted->lv2)
+    {
+        auto format = makeIsolatedLV2Format();
+        format->searchPathsForPlugins(juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, false);
+        if (const auto uri = lv2PluginUri(bundle); uri.isNotEmpty())
+            format->findAllTypesForFile(types, uri);
+        hosted->formats.addFormat(format.release());
+    }
+    else
+    {
+        hosted->formats.addFormat(new juce::VST3PluginFormat());
+        hosted->formats.getFormat(0)->findAllTypesForFile(types, bundle.getFullPathName());
+    }
     if (types.isEmpty())
     {
-        error = "no VST3 plug-in found in " + bundle.getFullPathName();
+        error = juce::String(hosted->lv2 ? "no LV2" : "no VST3") + " plug-in found in " + bundle.getFullPathName();
         return nullptr;
     }
 
@@ -52,6 +107,11 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load(const juce::File& bundle, doubl
     hosted->plugin->prepareToPlay(rate, maximumBlockSize);
     hosted->block.setSize(2, maximumBlockSize);
     hosted->plugin->addListener(hosted.get());
+
+    // Every parameter of the plug-in's own is announced after a program change; the program and
+    // bypass parameters that JUCE adds are not.
+    const auto ids = hosted->parameterIDs();
+    hosted->ownParameterCount = static_cast<int>(std::count_if(ids.begin(), ids.end(), [](const auto& id) { return id.isNotEmpty(); }));
     return hosted;
 }
 
@@ -69,33 +129,36 @@ juce::String HostedPlugin::vst3ParameterID(const juce::String& id)
     return juce::String(static_cast<juce::uint32>(id.hashCode()) & 0x7fffffffu);
 }
 
+// VST3: JUCE's client numbers each parameter by a hash of its ID. LV2: JUCE's host names it by
+// the parameter's URI, "<plug-in URI>:<ID>".
+juce::String HostedPlugin::ownID(const juce::HostedAudioProcessorParameter& hostParameter) const
+{
+    if (lv2)
+        return hostParameter.getParameterID().fromLastOccurrenceOf(":", false, false);
+
+    if (const auto document = const_cast<HostedPlugin*>(this)->stateDocument())
+        for (const auto* entry : document->getChildIterator())
+            if (entry->hasAttribute("id") && vst3ParameterID(entry->getStringAttribute("id")) == hostParameter.getParameterID())
+                return entry->getStringAttribute("id");
+    return {};
+}
+
 juce::StringArray HostedPlugin::parameterIDs()
 {
-    juce::StringArray documentIDs;
-    if (const auto document = stateDocument())
-        for (const auto* entry : document->getChildIterator())
-            if (entry->hasAttribute("id"))
-                documentIDs.add(entry->getStringAttribute("id"));
-
     juce::StringArray ids;
     for (const auto* hostParameter : plugin->getParameters())
     {
-        juce::String match;
-        if (const auto* withID = dynamic_cast<const juce::HostedAudioProcessorParameter*>(hostParameter))
-            for (const auto& id : documentIDs)
-                if (vst3ParameterID(id) == withID->getParameterID())
-                    match = id;
-        ids.add(match);
+        const auto* withID = dynamic_cast<const juce::HostedAudioProcessorParameter*>(hostParameter);
+        ids.add(withID != nullptr ? ownID(*withID) : juce::String());
     }
     return ids;
 }
 
 juce::AudioProcessorParameter* HostedPlugin::parameter(const juce::String& id)
 {
-    const auto wanted = vst3ParameterID(id);
     for (auto* hostParameter : plugin->getParameters())
         if (auto* withID = dynamic_cast<juce::HostedAudioProcessorParameter*>(hostParameter))
-            if (withID->getParameterID() == wanted)
+            if (lv2 ? ownID(*withID) == id : withID->getParameterID() == vst3ParameterID(id))
                 return hostParameter;
     return nullptr;
 }
@@ -118,6 +181,15 @@ juce::MemoryBlock HostedPlugin::pluginState()
     juce::MemoryBlock hostState;
     plugin->getStateInformation(hostState);
 
+    if (lv2)
+    {
+        const auto turtle = hostState.toString();
+        juce::MemoryBlock own;
+        if (const auto literal = lv2StateLiteral(turtle); !literal.isEmpty())
+            own.fromBase64Encoding(turtle.substring(literal.getStart(), literal.getEnd()));
+        return own;
+    }
+
     juce::MemoryBlock component;
     if (const auto wrapper = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), static_cast<int>(hostState.getSize())))
         if (const auto* element = wrapper->getChildByName("IComponent"))
@@ -128,6 +200,20 @@ juce::MemoryBlock HostedPlugin::pluginState()
 
 void HostedPlugin::setPluginState(const juce::MemoryBlock& state)
 {
+    if (lv2)
+    {
+        // The host's own state document with the plug-in's string replaced.
+        juce::MemoryBlock hostState;
+        plugin->getStateInformation(hostState);
+        auto turtle = hostState.toString();
+        const auto literal = lv2StateLiteral(turtle);
+        if (literal.isEmpty())
+            return;
+        turtle = turtle.replaceSection(literal.getStart(), literal.getLength(), state.toBase64Encoding());
+        plugin->setStateInformation(turtle.toRawUTF8(), static_cast<int>(turtle.getNumBytesAsUTF8()));
+        return;
+    }
+
     juce::XmlElement wrapper("VST3PluginState");
     wrapper.createNewChildElement("IComponent")->addTextElement(state.toBase64Encoding());
 
@@ -144,10 +230,12 @@ std::unique_ptr<juce::XmlElement> HostedPlugin::stateDocument()
 
 bool HostedPlugin::chooseProgram(int index, int timeoutMs)
 {
-    // Every parameter of the plug-in's own is announced with a gesture; the program and bypass
-    // parameters that JUCE adds are not.
-    const auto ids = parameterIDs();
-    const auto announced = static_cast<int>(std::count_if(ids.begin(), ids.end(), [](const auto& id) { return id.isNotEmpty(); }));
+    // JUCE's LV2 host applies a program (an LV2 preset) as a state restore, on this thread.
+    if (lv2)
+    {
+        plugin->setCurrentProgram(index);
+        return true;
+    }
 
     // Choosing the current program again changes nothing and announces nothing.
     const auto unchanged = plugin->getCurrentProgram() == index;
@@ -157,12 +245,20 @@ bool HostedPlugin::chooseProgram(int index, int timeoutMs)
         return true;
 
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
-    while (gestureEnds.load() < announced)
+    while (gestureEnds.load() < ownParameterCount)
     {
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;
         juce::Thread::sleep(1); // the announcement comes from the plug-in's thread, not this one
     }
+
+    // JUCE's VST3 client also hands the program's values to the host as output of the next block,
+    // as they were when the program was applied; JUCE's host keeps edits announced from another
+    // thread until its next timer tick or state call. Both would land on anything set from here
+    // before them, so both are delivered now, while they still match the plug-in.
+    flushParameters();
+    juce::MemoryBlock handOver;
+    plugin->getStateInformation(handOver);
     return true;
 }
 

@@ -1,6 +1,6 @@
-// One instance of the built VST3 bundle, loaded through JUCE's VST3 hosting the way a DAW loads
-// it. The renderer and the host-level tests talk to the plug-in only through this: parameters,
-// programs, state and audio. Message thread only, except `process`.
+// One instance of the built VST3 or LV2 bundle, loaded through JUCE's VST3 or LV2 hosting the way
+// a DAW loads it. The renderer and the host-level tests talk to the plug-in only through this:
+// parameters, programs, state and audio. Message thread only, except `process`.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,7 +13,8 @@ namespace velorin_host
 class HostedPlugin : private juce::AudioProcessorListener
 {
 public:
-    // Null with `error` filled when the bundle cannot be loaded.
+    // Null with `error` filled when the bundle cannot be loaded. A ".lv2" folder is loaded as LV2,
+    // anything else as VST3.
     static std::unique_ptr<HostedPlugin> load(const juce::File& bundle, double sampleRate, int blockSize,
                                               juce::String& error);
     ~HostedPlugin();
@@ -55,8 +56,14 @@ public:
     // The VST3 parameter ID a JUCE plug-in derives from a string parameter ID.
     static juce::String vst3ParameterID(const juce::String& id);
 
+    bool isLV2() const { return lv2; }
+
+    // The plug-in URI a JUCE LV2 bundle declares in its manifest, or empty.
+    static juce::String lv2PluginUri(const juce::File& bundle);
+
 private:
     HostedPlugin() = default;
+    juce::String ownID(const juce::HostedAudioProcessorParameter& parameter) const;
 
     void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -70,6 +77,8 @@ private:
     juce::AudioBuffer<float> block;
     juce::MidiBuffer midi;
     std::atomic<int> gestureEnds { 0 };
+    int ownParameterCount = 0;
+    bool lv2 = false;
 };
 
 } // namespace velorin_host

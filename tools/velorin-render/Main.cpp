@@ -1,4 +1,4 @@
-// velorin-render: loads the built VST3 bundle the way a DAW does, sets it up from the command
+// velorin-render: loads the built VST3 or LV2 bundle the way a DAW does, sets it up from the command
 // line and renders a file or a test signal through it. Also lists the parameters and prints the
 // state document, so the plug-in can be inspected and batch-rendered without a DAW.
 #include "RenderOptions.h"

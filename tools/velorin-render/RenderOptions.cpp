@@ -5,7 +5,7 @@ namespace velorin_render
 
 juce::String usage()
 {
-    return "usage: velorin-render --plugin BUNDLE.vst3 [options]\n"
+    return "usage: velorin-render --plugin BUNDLE.vst3|BUNDLE.lv2 [options]\n"
            "  --rate HZ              sample rate (default 48000, or the input file's rate)\n"
            "  --block N              host block size (default 512)\n"
            "  --set ID=VALUE         set a parameter in its own unit, e.g. decay=12 or interval=+7 (repeatable)\n"
