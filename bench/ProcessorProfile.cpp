@@ -1,31 +1,52 @@
-// A fixed amount of work for instruction counting under callgrind (repeatable where wall time is
-// not): prepares the processor, then runs processBlock on 512-sample blocks at 48 kHz with
-// "shimmer" at 50 %. Usage: velorin_profile [blocks]. The cost of processBlock alone:
-//   valgrind --tool=callgrind --toggle-collect='ambient::BaseProcessor::processBlock*' velorin_profile N
-// for two values of N; the difference divided by the extra samples is the cost per stereo sample.
-#include "product/Halcyra.h"
+// A fixed amount of work for instruction counting under callgrind, which is repeatable where wall
+// time is not. Prepares the processor for one case, plays it in (half a second of noise; for
+// "silence" that and then 59 s of silence), and runs the measured blocks of 512 with callgrind's
+// instrumentation on, so that only they are counted. Usage:
+//   velorin_profile [case] [sample rate] [measured seconds]
+// case: defaults (shimmer 50 %), freeze, shimmer100, size10, size300 (each with shimmer 50 %
+// unless it sets it), silence (defaults, input silent). tools/measure-cost.sh runs every case.
+#include "ProfileCases.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
-    const int blocks = argc > 1 ? std::atoi(argv[1]) : 1000;
-    halcyra::Halcyra processor;
-    processor.getParameterState().getParameter("shimmer")->setValueNotifyingHost(0.5f);
-    processor.setRateAndBufferSizeDetails(48000.0, 512);
-    processor.prepareToPlay(48000.0, 512);
-
-    juce::AudioBuffer<float> buffer(2, 512);
-    juce::MidiBuffer midi;
-    juce::Random random(1);
-    float sink = 0.0f;
-    for (int b = 0; b < blocks; ++b)
+    const juce::String caseName = argc > 1 ? argv[1] : "defaults";
+    const double sampleRate = argc > 2 ? std::atof(argv[2]) : 48000.0;
+    const double seconds = argc > 3 ? std::atof(argv[3]) : 1.0;
+    const auto* found = findProfileCase(caseName);
+    if (found == nullptr || sampleRate < 8000.0 || seconds <= 0.0)
     {
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 512; ++i)
-                buffer.setSample(c, i, 0.3f * (random.nextFloat() - 0.5f));
-        processor.processBlock(buffer, midi);
-        sink += buffer.getSample(0, 0);
+        std::fprintf(stderr, "usage: velorin_profile [defaults|freeze|shimmer100|size10|size300|silence] [rate] [seconds]\n");
+        return 2;
     }
-    return sink == 12345.0f ? 1 : 0;
+
+    constexpr int blockSize = 512;
+    halcyra::Halcyra processor;
+    applyProfileCase(processor, *found);
+    processor.setRateAndBufferSizeDetails(sampleRate, blockSize);
+    processor.prepareToPlay(sampleRate, blockSize);
+
+    const auto blocksFor = [sampleRate](double duration) { return static_cast<int>(duration * sampleRate / blockSize + 0.5); };
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::Random random(1);
+    playBlocks(processor, buffer, random, blocksFor(0.5), false);
+    if (found->silentInput)
+        playBlocks(processor, buffer, random, blocksFor(59.0), true);
+
+    const auto measured = blocksFor(seconds);
+    CALLGRIND_START_INSTRUMENTATION;
+    playBlocks(processor, buffer, random, measured, found->silentInput);
+    CALLGRIND_STOP_INSTRUMENTATION;
+
+    std::printf("%s at %.0f Hz: %d measured samples\n", caseName.toRawUTF8(), sampleRate, measured * blockSize);
+    return 0;
 }

@@ -15,11 +15,15 @@ namespace
 {
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
+thread_local std::size_t allocatedBytes = 0;
 
-void noteAllocation()
+void noteAllocation(std::size_t size)
 {
     if (counting)
+    {
         ++allocations;
+        allocatedBytes += size;
+    }
 }
 } // namespace
 
@@ -27,19 +31,19 @@ extern "C"
 {
 void* __wrap_malloc(std::size_t size)
 {
-    noteAllocation();
+    noteAllocation(size);
     return __real_malloc(size);
 }
 
 void* __wrap_calloc(std::size_t count, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation(count * size);
     return __real_calloc(count, size);
 }
 
 void* __wrap_realloc(void* pointer, std::size_t size)
 {
-    noteAllocation();
+    noteAllocation(size);
     return __real_realloc(pointer, size);
 }
 
@@ -51,7 +55,7 @@ void __wrap_free(void* pointer)
 
 void* operator new(std::size_t size)
 {
-    noteAllocation();
+    noteAllocation(size);
     if (auto* pointer = __real_malloc(size == 0 ? 1 : size))
         return pointer;
     throw std::bad_alloc();
@@ -88,6 +92,7 @@ namespace test
 AllocationCounter::AllocationCounter()
 {
     allocations = 0;
+    allocatedBytes = 0;
     counting = true;
 }
 
@@ -99,6 +104,11 @@ AllocationCounter::~AllocationCounter()
 std::size_t AllocationCounter::count() const
 {
     return allocations;
+}
+
+std::size_t AllocationCounter::bytes() const
+{
+    return allocatedBytes;
 }
 
 } // namespace test

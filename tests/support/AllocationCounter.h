@@ -13,6 +13,8 @@ public:
     AllocationCounter();
     ~AllocationCounter();
     std::size_t count() const;
+    // What those allocations asked for, in bytes (a realloc counts its new size).
+    std::size_t bytes() const;
 };
 
 } // namespace test

@@ -104,6 +104,22 @@ void CloudEngine::sizeMemory()
     allpassClock = 0;
 }
 
+std::size_t CloudEngine::memoryBytes() const
+{
+    auto floats = tankMemory.capacity() + static_cast<std::size_t>(2 * shimmer.lineCapacity());
+    for (int c = 0; c < 2; ++c)
+    {
+        floats += static_cast<std::size_t>(cloudLines[c].capacity() + predelayLines[c].capacity());
+        for (const auto& stage : smear[c])
+            floats += static_cast<std::size_t>(stage.capacity());
+        for (const auto& stage : loop[c])
+            floats += static_cast<std::size_t>(stage.capacity());
+        for (const auto& stage : diffusers[c])
+            floats += static_cast<std::size_t>(stage.capacity());
+    }
+    return floats * sizeof(float);
+}
+
 void CloudEngine::setSettings(const EngineSettings& newSettings)
 {
     const auto sr = sampleRate;

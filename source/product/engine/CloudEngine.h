@@ -15,6 +15,7 @@
 #include "ToneFilter.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     float takeShimmerEnergy() { return shimmer.takeEnergy(); }
 
     // For tests and measurements.
+    // Bytes of every line and all-pass buffer, all sized in prepare().
+    std::size_t memoryBytes() const;
     int tankCapacity() const { return tankCapacitySamples; }
     int cloudCapacity() const { return cloudLines[0].capacity(); }
     int predelayCapacity() const { return predelayLines[0].capacity(); }
