@@ -327,3 +327,74 @@ TEST(CloudEngine, PreparesAndRunsFrom8kTo384k)
 }
 
 } // namespace
+
+namespace
+{
+
+// The engine runs in chunks and, where the processor has AVX2, eight lanes wide; either must give
+// the samples that one sample at a time on four lanes gives, through size glides, freeze and
+// shimmer. A table of ways to run the same second and a half.
+struct RunWay
+{
+    const char* name;
+    int callLength; // samples per process() call
+    bool wide;
+};
+
+test::Stereo runTheSameSecondAndAHalf(const RunWay& way, float sampleRate, bool sizeMoves)
+{
+    const test::FlushDenormals flush;
+    CloudEngine engine;
+    engine.setWideVectors(way.wide);
+    EngineSettings settings;
+    settings.shimmer = 0.7f;
+    settings.mod = 0.8f;
+    settings.flutter = 0.6f;
+    settings.predelay = 0.0f;
+    engine.prepare(sampleRate, settings);
+
+    // Changes fall on multiples of 256 samples, where every way of running starts a call.
+    const auto length = static_cast<size_t>(sampleRate * 1.5f);
+    auto signal = test::noiseBurst(length, length / 3, 0.5f, 21);
+    test::renderInChunks(engine, signal, way.callLength, [&](size_t offset) {
+        if (sizeMoves && offset >= 256 * 80)
+            settings.size = 0.1f;
+        settings.freeze = offset >= 256 * 80 && offset < 256 * 120;
+        engine.setSettings(settings);
+    });
+    return signal;
+}
+
+TEST(CloudEngine, ChunksAndWideLanesGiveTheSamplesOfOneSampleAtATime)
+{
+    // Length updates fall every 32 samples of a call while the size moves: the comparisons that
+    // move the size use calls that are multiples of 32.
+    struct Comparison
+    {
+        RunWay reference, other;
+        float sampleRate;
+        bool sizeMoves;
+    };
+    const Comparison comparisons[] = {
+        { { "one at a time, four lanes", 1, false }, { "256 at a time, four lanes", 256, false }, 48000.0f, false },
+        { { "one at a time, four lanes", 1, false }, { "256 at a time, eight lanes", 256, true }, 44100.0f, false },
+        { { "32 at a time, four lanes", 32, false }, { "256 at a time, four lanes", 256, false }, 48000.0f, true },
+        { { "32 at a time, four lanes", 32, false }, { "128 at a time, eight lanes", 128, true }, 22050.0f, true },
+    };
+    for (const auto& c : comparisons)
+    {
+        SCOPED_TRACE(std::string(c.reference.name) + " against " + c.other.name);
+        if (c.other.wide && !halcyra::hasWideVectors())
+            continue;
+        const auto expected = runTheSameSecondAndAHalf(c.reference, c.sampleRate, c.sizeMoves);
+        const auto actual = runTheSameSecondAndAHalf(c.other, c.sampleRate, c.sizeMoves);
+        ASSERT_GT(test::peak(expected.left), 0.01f);
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            ASSERT_EQ(actual.left[i], expected.left[i]) << "sample " << i;
+            ASSERT_EQ(actual.right[i], expected.right[i]) << "sample " << i;
+        }
+    }
+}
+
+} // namespace

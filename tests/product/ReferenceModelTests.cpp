@@ -78,7 +78,8 @@ TEST_P(MatchesReference, SampleBySample)
             worstAt = i;
         }
     }
-    EXPECT_LT(worst / scale, 1.0e-3f) << "worst at sample " << worstAt;
+    // Measured: 1.4e-4 to 3.1e-4 of the peak over the four scenarios.
+    EXPECT_LT(worst / scale, 5.0e-4f) << "worst at sample " << worstAt;
     EXPECT_LT(test::decibels(std::sqrt(differenceEnergy / signalEnergy)), -80.0);
     EXPECT_NEAR(ourEnergy, theirEnergy, 1.0e-3 * std::max(1.0, theirEnergy));
 }

@@ -1,6 +1,8 @@
 #include "AllpassStage.h"
 
 #include "DelayLine.h"
+#include "Float4.h"
+#include "Float8.h"
 
 #include <algorithm>
 
@@ -14,6 +16,84 @@ void AllpassStage::prepare(float factor, float milliseconds, float sampleRate)
     buffer.assign(static_cast<size_t>(powerOfTwoAtLeast(samples + 6)), 0.0f);
     buffer.shrink_to_fit();
     mask = static_cast<uint32_t>(buffer.size()) - 1;
+}
+
+void AllpassStage::processBlock(float* samples, int length, uint32_t now, bool useWide)
+{
+    // Four at a time, a sample reads what the stage wrote `delay` samples earlier: with a delay of
+    // at least four that was written by an earlier group, as one at a time.
+    // Eight at a time likewise needs a delay of at least eight.
+    const auto wide = useWide && delay >= 8;
+    if (delay < 4)
+    {
+        for (int i = 0; i < length; ++i)
+            samples[i] = process(samples[i], now + static_cast<uint32_t>(i));
+        return;
+    }
+
+    auto* memory = buffer.data();
+    const auto size = mask + 1;
+    const auto g = Float4::broadcast(gain);
+    for (int done = 0; done < length;)
+    {
+        // A stretch where neither the reads nor the writes wrap around the ring.
+        const auto time = now + static_cast<uint32_t>(done);
+        const auto readFrom = (time - delay) & mask;
+        const auto writeFrom = time & mask;
+        const auto stretch = static_cast<int>(std::min({ static_cast<uint32_t>(length - done), size - readFrom, size - writeFrom }));
+        const auto* delayedRun = memory + readFrom;
+        auto* written = memory + writeFrom;
+        auto* x = samples + done;
+
+        int i = wide ? processWide(x, delayedRun, written, stretch) : 0;
+        for (; i + 4 <= stretch; i += 4)
+        {
+            const auto delayed = Float4::load(delayedRun + i);
+            const auto v = Float4::load(x + i) - g * delayed;
+            v.store(written + i);
+            (delayed + g * v).store(x + i);
+        }
+        for (; i < stretch; ++i)
+        {
+            const auto delayed = delayedRun[i];
+            const auto v = x[i] - gain * delayed;
+            written[i] = v;
+            x[i] = delayed + gain * v;
+        }
+        done += stretch;
+    }
+}
+
+#if HALCYRA_HAS_WIDE
+HALCYRA_WIDE int AllpassStage::processWide(float* x, const float* delayedRun, float* written, int stretch) const
+{
+    const auto g = Float8::broadcast(gain);
+    int i = 0;
+    for (; i + 8 <= stretch; i += 8)
+    {
+        const auto delayed = Float8::load(delayedRun + i);
+        const auto v = Float8::load(x + i) - g * delayed;
+        v.store(written + i);
+        (delayed + g * v).store(x + i);
+    }
+    return i;
+}
+#else
+int AllpassStage::processWide(float*, const float*, float*, int) const
+{
+    return 0;
+}
+#endif
+
+void AllpassStage::prefetch(int length, uint32_t now) const
+{
+    const auto* memory = buffer.data();
+    for (int i = 0; i < length; i += 16) // a cache line holds 16 floats
+    {
+        const auto time = now + static_cast<uint32_t>(i);
+        __builtin_prefetch(memory + ((time - delay) & mask));
+        __builtin_prefetch(memory + (time & mask), 1);
+    }
 }
 
 void AllpassStage::clear()

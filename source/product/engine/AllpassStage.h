@@ -3,6 +3,8 @@
 // write index.
 #pragma once
 
+#include "Float8.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,7 +33,19 @@ public:
         return delayed + gain * v;
     }
 
+    // `length` samples in place, the first at `now`: the same arithmetic as process(), four
+    // samples at a time where the delay allows it, eight with `wide` (the processor has AVX2).
+    void processBlock(float* samples, int length, uint32_t now, bool wide);
+
+    // Asks the processor to start loading what processBlock will read and write for these
+    // samples: with many instances they come from memory, and asked for together they arrive
+    // together.
+    void prefetch(int length, uint32_t now) const;
+
 private:
+    // Eight samples at a time as far as they go; returns how many were done.
+    HALCYRA_WIDE int processWide(float* x, const float* delayedRun, float* written, int stretch) const;
+
     std::vector<float> buffer;
     uint32_t mask = 0;
     uint32_t delay = 2;

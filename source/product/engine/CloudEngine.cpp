@@ -2,6 +2,7 @@
 
 #include "EngineMath.h"
 #include "Float4.h"
+#include "Float8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,8 +86,9 @@ void CloudEngine::sizeMemory()
 
     tankCapacitySamples = powerOfTwoAtLeast(m + 20 + static_cast<int>(0.0085f * sr) + static_cast<int>(219.9f * sr / 1000.0f));
     tankMask = tankCapacitySamples - 1;
+    tankLineStride = tankCapacitySamples + tankLinePadding;
     tankWrite = 0;
-    tankMemory.assign(static_cast<size_t>(tankCapacitySamples) * numTankLines, 0.0f);
+    tankMemory.assign(static_cast<size_t>(tankLineStride) * numTankLines, 0.0f);
     tankMemory.shrink_to_fit();
 
     for (int c = 0; c < 2; ++c)
@@ -207,106 +209,342 @@ void CloudEngine::clear()
     previousLeft = previousRight = 0.0f;
 }
 
-CloudEngine::ChannelInput CloudEngine::readCloud(int channel, float input, float open, float t, float r2)
+int CloudEngine::chunkLength(int offset, int remaining) const
 {
+    // Chunks stay shorter than the shortest tank line and cloud tap over the whole chunk: the
+    // smoothed size moves towards its target, and the lengths in use may still be those of an
+    // earlier size. While the size moves, they also never cross a multiple of 32 samples, where
+    // the lengths are updated.
     const auto ms = sampleRate / 1000.0f;
-    auto& predelayLine = predelayLines[channel];
-    predelayLine.write(input);
-    const auto predelayed = predelayLine.read(smoothedPredelay) * open;
-
-    // The four taps, each leaning with the slow random modulator by its own amount.
-    auto& line = cloudLines[channel];
-    const auto delay = (Float4::broadcast(1.0f) + tapSpreads[channel] * Float4::broadcast(r2)) * Float4::broadcast(t)
-                       + tapLengths[channel] * Float4::broadcast(smoothedSize) * Float4::broadcast(ms);
-    const auto p = Float4::broadcast(static_cast<float>(line.getWriteIndex() - 1)) - delay;
-    const auto index = Int4::floorOf(p);
-    const auto mask = Int4::broadcast(line.getMask());
-    alignas(16) int32_t first[4], second[4];
-    alignas(16) float taps[4];
-    (index & mask).store(first);
-    ((index + Int4::broadcast(1)) & mask).store(second);
-
-    const auto* memory = line.data();
-    const auto a = Float4::of(memory[first[0]], memory[first[1]], memory[first[2]], memory[first[3]]);
-    const auto b = Float4::of(memory[second[0]], memory[second[1]], memory[second[2]], memory[second[3]]);
-    (a + (b - a) * (p - index.toFloat())).store(taps);
-
-    cloudTap3[channel] = taps[3];
-    const auto cloud = cloudTapWeights[0] * taps[0] + cloudTapWeights[1] * taps[1] + cloudTapWeights[2] * taps[2]
-                       + cloudTapWeights[3] * taps[3];
-    return { predelayed, cloud };
+    const auto smallestSize = std::min({ smoothedSize, settings.size, delaysSize });
+    const auto shortestDelay = smallestSize * std::min(tankBaseMs[0], cloudTapMs[0][0]) * ms;
+    const auto safe = floorToInt(shortestDelay) - 1;
+    const auto settled = smoothedSize + (settings.size - smoothedSize) * sizeCoefficient == smoothedSize
+                         && delaysSize == smoothedSize; // the size will not move again
+    const auto longest = settled ? maxChunk : 32 - (offset & 31);
+    return std::max(1, std::min({ longest, remaining, safe }));
 }
 
-void CloudEngine::feedCloud(int channel, float predelayed, float dampEffective, float freezeAmount)
+void CloudEngine::stepControls(int offset, int length)
 {
-    auto smeared = predelayed;
+    const auto ms = sampleRate / 1000.0f;
+    const auto predelayTarget = std::min(std::max(settings.predelay, 0.0f), 400.0f) * ms;
+    const auto freezeTarget = settings.freeze ? 1.0f : 0.0f;
+
+    for (int j = 0; j < length; ++j)
+    {
+        smoothedSize += (settings.size - smoothedSize) * sizeCoefficient;
+        smoothedPredelay += (predelayTarget - smoothedPredelay) * sizeCoefficient;
+        z += (freezeTarget - z) * freezeCoefficient;
+        if (j == 0 && (offset & 31) == 0 && smoothedSize != delaysSize) // unchanged size: the same lengths and gains
+            updateDelays(smoothedSize);
+
+        chunk.size[j] = smoothedSize;
+        chunk.predelay[j] = smoothedPredelay;
+        chunk.freeze[j] = z;
+        chunk.damping[j] = (1.0f - dampCoefficient) * z + dampCoefficient; // no damping when frozen
+        chunk.open[j] = 1.0f - z;
+
+        // For now, the flutter holds its phase and the fast random value r1.
+        chunk.flutter[j] = random1.step(randomState);
+        chunk.drift[j] = random2.step(randomState);
+        flutterPhase += flutterIncrement;
+        if (flutterPhase > twoPi)
+            flutterPhase -= twoPi;
+        chunk.flutterPhase[j] = flutterPhase;
+    }
+
+    // t, the flutter in samples, four samples at a time.
+    const auto sineDepth = Float4::broadcast(flutterDepthSine);
+    const auto randomDepth = Float4::broadcast(flutterDepthRandom);
+    const auto one = Float4::broadcast(1.0f);
+    int j = 0;
+    for (; j + 4 <= length; j += 4)
+    {
+        const auto sine = sin4(Float4::load(chunk.flutterPhase + j));
+        ((sine + one) * sineDepth + (Float4::load(chunk.flutter + j) + one) * randomDepth).store(chunk.flutter + j);
+    }
+    for (; j < length; ++j)
+        chunk.flutter[j] = (fastSin(chunk.flutterPhase[j]) + 1.0f) * flutterDepthSine + (chunk.flutter[j] + 1.0f) * flutterDepthRandom;
+}
+
+void CloudEngine::runPredelay(int channel, const float* input, int length)
+{
+    // All of the chunk goes in first: a read never reaches past its own sample but at weight 0.
+    auto& line = predelayLines[channel];
+    const auto first = line.getWriteIndex();
+    for (int j = 0; j < length; ++j)
+        line.write(input[j]);
+
+    for (int j = 0; j < length; ++j)
+    {
+        const auto newest = (first + j + 1) & line.getMask();
+        chunk.predelayed[channel][j] = line.readAt(static_cast<float>(newest - 1) - chunk.predelay[j]) * chunk.open[j];
+    }
+}
+
+// The four taps, each leaning with the slow random modulator by its own amount, for one sample.
+void CloudEngine::readCloudTapsAt(int channel, int j)
+{
+    const auto& line = cloudLines[channel];
+    const auto mask = Int4::broadcast(line.getMask());
+    const auto* memory = line.data();
+    const auto delay = (Float4::broadcast(1.0f) + tapSpreads[channel] * Float4::broadcast(chunk.drift[j]))
+                           * Float4::broadcast(chunk.flutter[j])
+                       + tapLengths[channel] * Float4::broadcast(chunk.size[j]) * Float4::broadcast(sampleRate / 1000.0f);
+    const auto newest = ((line.getWriteIndex() + j) & line.getMask()) - 1;
+    const auto p = Float4::broadcast(static_cast<float>(newest)) - delay;
+    const auto index = Int4::floorOf(p);
+    alignas(16) float taps[4];
+    const auto a = (index & mask).gather(memory);
+    const auto b = ((index + Int4::broadcast(1)) & mask).gather(memory);
+    (a + (b - a) * (p - index.toFloat())).store(taps);
+
+    chunk.longestTap[channel][j] = taps[3];
+    chunk.cloud[channel][j] = cloudTapWeights[0] * taps[0] + cloudTapWeights[1] * taps[1] + cloudTapWeights[2] * taps[2]
+                              + cloudTapWeights[3] * taps[3];
+}
+
+// Four samples at a time, tap by tap: the same arithmetic per sample as readCloudTapsAt.
+void CloudEngine::readCloudTaps(int channel, int length, int from)
+{
+    const auto& line = cloudLines[channel];
+    const auto mask = Int4::broadcast(line.getMask());
+    const auto* memory = line.data();
+    const auto one = Float4::broadcast(1.0f);
+    const auto ms = Float4::broadcast(sampleRate / 1000.0f);
+    alignas(16) float spreads[4], lengths[4];
+    tapSpreads[channel].store(spreads);
+    tapLengths[channel].store(lengths);
+
+    int j = from;
+    for (; j + 4 <= length; j += 4)
+    {
+        const auto drift = Float4::load(chunk.drift + j);
+        const auto flutter = Float4::load(chunk.flutter + j);
+        const auto size = Float4::load(chunk.size + j);
+        const auto newest = ((Int4::broadcast(line.getWriteIndex() + j) + Int4::of(0, 1, 2, 3)) & mask) - Int4::broadcast(1);
+        auto cloud = Float4::broadcast(0.0f);
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto delay = (one + Float4::broadcast(spreads[k]) * drift) * flutter + Float4::broadcast(lengths[k]) * size * ms;
+            const auto p = newest.toFloat() - delay;
+            const auto index = Int4::floorOf(p);
+            const auto a = (index & mask).gather(memory);
+            const auto b = ((index + Int4::broadcast(1)) & mask).gather(memory);
+            const auto tap = a + (b - a) * (p - index.toFloat());
+            const auto weighted = Float4::broadcast(cloudTapWeights[k]) * tap;
+            cloud = k == 0 ? weighted : cloud + weighted;
+            if (k == 3)
+                tap.store(chunk.longestTap[channel] + j);
+        }
+        cloud.store(chunk.cloud[channel] + j);
+    }
+    for (; j < length; ++j)
+        readCloudTapsAt(channel, j);
+}
+
+#if HALCYRA_HAS_WIDE
+// readCloudTaps eight samples at a time, with the reads gathered.
+HALCYRA_WIDE void CloudEngine::readCloudTapsWide(int channel, int length)
+{
+    const auto& line = cloudLines[channel];
+    const auto mask = Int8::broadcast(line.getMask());
+    const auto* memory = line.data();
+    const auto one = Float8::broadcast(1.0f);
+    const auto ms = Float8::broadcast(sampleRate / 1000.0f);
+    alignas(16) float spreads[4], lengths[4];
+    tapSpreads[channel].store(spreads);
+    tapLengths[channel].store(lengths);
+
+    int j = 0;
+    for (; j + 8 <= length; j += 8)
+    {
+        const auto drift = Float8::load(chunk.drift + j);
+        const auto flutter = Float8::load(chunk.flutter + j);
+        const auto size = Float8::load(chunk.size + j);
+        const auto newest = ((Int8::broadcast(line.getWriteIndex() + j) + Int8::ramp()) & mask) - Int8::broadcast(1);
+        auto cloud = Float8::broadcast(0.0f);
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto delay = (one + Float8::broadcast(spreads[k]) * drift) * flutter + Float8::broadcast(lengths[k]) * size * ms;
+            const auto p = newest.toFloat() - delay;
+            const auto index = Int8::floorOf(p);
+            const auto a = (index & mask).gather(memory);
+            const auto b = ((index + Int8::broadcast(1)) & mask).gather(memory);
+            const auto tap = a + (b - a) * (p - index.toFloat());
+            const auto weighted = Float8::broadcast(cloudTapWeights[k]) * tap;
+            cloud = k == 0 ? weighted : cloud + weighted;
+            if (k == 3)
+                tap.store(chunk.longestTap[channel] + j);
+        }
+        cloud.store(chunk.cloud[channel] + j);
+    }
+    readCloudTaps(channel, length, j);
+}
+#endif
+
+void CloudEngine::feedCloudLine(int channel, int length)
+{
+    auto* smeared = chunk.smeared[channel];
+    std::copy_n(chunk.predelayed[channel], length, smeared);
     for (auto& stage : smear[channel])
-        smeared = stage.process(smeared, allpassClock);
+        stage.processBlock(smeared, length, allpassClock, wide);
 
     // The other line's longest tap, damped and smeared twice more, closes the cross-coupled loop.
     const auto other = 1 - channel;
+    auto* looped = chunk.looped[channel];
     auto& low = cloudLows[channel];
-    low += (cloudTap3[other] - low) * dampEffective;
-    auto looped = low;
+    for (int j = 0; j < length; ++j)
+    {
+        low += (chunk.longestTap[other][j] - low) * chunk.damping[j];
+        looped[j] = low;
+    }
     for (auto& stage : loop[channel])
-        looped = stage.process(looped, allpassClock);
+        stage.processBlock(looped, length, allpassClock, wide);
 
     const auto g = cloudGains[other];
-    cloudLines[channel].write(softClip(((1.0f - g) * freezeAmount + g) * looped + smeared));
+    for (int j = 0; j < length; ++j)
+        cloudLines[channel].write(softClip(((1.0f - g) * chunk.freeze[j] + g) * looped[j] + smeared[j]));
 }
 
-void CloudEngine::runTank(float inLeft, float inRight, float dampEffective, float freezeAmount, float t, float r2, float* y)
+void CloudEngine::readTank(int length)
 {
-    // Even lines lean one way with the slow random modulator, odd lines the other.
-    const auto evenFlutter = (1.0f - 0.25f * r2) * t;
-    const auto oddFlutter = (1.0f + 0.25f * r2) * t;
-    const auto flutter = Float4::of(evenFlutter, oddFlutter, evenFlutter, oddFlutter);
     const auto one = Float4::broadcast(1.0f);
     const auto fullTurn = Float4::broadcast(twoPi);
     const auto depth = Float4::broadcast(modDepth);
-    const auto newest = Float4::broadcast(static_cast<float>(tankWrite - 1));
     const auto mask = Int4::broadcast(tankMask);
-
-    // Four lines at a time: the sine of each phase (read before the phase steps), the modulated
-    // read position, and where its two neighbouring samples sit in the interleaved memory.
-    alignas(16) int32_t first[numTankLines], second[numTankLines];
-    alignas(16) float fractions[numTankLines];
-    for (size_t h = 0; h < numTankLines; h += 4)
-    {
-        auto phase = Float4::load(&phases[h]);
-        const auto modulation = sin4(phase);
-        phase = phase + Float4::load(&phaseSteps[h]);
-        Float4::selectGreater(phase, fullTurn, phase - fullTurn, phase).store(&phases[h]);
-
-        const auto p = newest - ((modulation + one) * depth + Float4::load(&tankLengths[h]) + flutter);
-        const auto index = Int4::floorOf(p);
-        (p - index.toFloat()).store(fractions + h);
-        const auto lane = Int4::of(0, 1, 2, 3) + Int4::broadcast(static_cast<int>(h));
-        ((index & mask).shiftedLeft(3) + lane).store(first + h);
-        (((index + Int4::broadcast(1)) & mask).shiftedLeft(3) + lane).store(second + h);
-    }
-
     const auto* memory = tankMemory.data();
-    const auto damping = Float4::broadcast(dampEffective);
-    const auto frozen = Float4::broadcast(freezeAmount);
-    for (size_t h = 0; h < numTankLines; h += 4)
+    const auto stride = tankLineStride;
+    const Int4 lineStarts[2] = { Int4::of(0, stride, 2 * stride, 3 * stride),
+                                 Int4::of(4 * stride, 5 * stride, 6 * stride, 7 * stride) };
+
+    for (int j = 0; j < length; ++j)
     {
-        const auto a = Float4::of(memory[first[h]], memory[first[h + 1]], memory[first[h + 2]], memory[first[h + 3]]);
-        const auto b = Float4::of(memory[second[h]], memory[second[h + 1]], memory[second[h + 2]], memory[second[h + 3]]);
-        const auto read = a + (b - a) * Float4::load(fractions + h);
-        auto damp = Float4::load(&dampStates[h]);
-        damp = damp + (read - damp) * damping;
-        damp.store(&dampStates[h]);
-        const auto gain = Float4::load(&tankGains[h]);
-        (((one - gain) * frozen + gain) * damp).store(y + h);
+        // Even lines lean one way with the slow random modulator, odd lines the other.
+        const auto t = chunk.flutter[j];
+        const auto r2 = chunk.drift[j];
+        const auto evenFlutter = (1.0f - 0.25f * r2) * t;
+        const auto oddFlutter = (1.0f + 0.25f * r2) * t;
+        const auto flutter = Float4::of(evenFlutter, oddFlutter, evenFlutter, oddFlutter);
+        const auto newest = Float4::broadcast(static_cast<float>(((tankWrite + j) & tankMask) - 1));
+        const auto damping = Float4::broadcast(chunk.damping[j]);
+        const auto frozen = Float4::broadcast(chunk.freeze[j]);
+
+        // Four lines at a time: the sine of each phase (read before the phase steps), the
+        // modulated read position between two samples of its line, the damping one-pole and the
+        // reverb-time gain (none when frozen).
+        for (size_t h = 0; h < numTankLines; h += 4)
+        {
+            auto phase = Float4::load(&phases[h]);
+            const auto modulation = sin4(phase);
+            phase = phase + Float4::load(&phaseSteps[h]);
+            Float4::selectGreater(phase, fullTurn, phase - fullTurn, phase).store(&phases[h]);
+
+            const auto p = newest - ((modulation + one) * depth + Float4::load(&tankLengths[h]) + flutter);
+            const auto index = Int4::floorOf(p);
+            const auto lineStart = lineStarts[h / 4];
+            const auto a = ((index & mask) + lineStart).gather(memory);
+            const auto b = (((index + Int4::broadcast(1)) & mask) + lineStart).gather(memory);
+            const auto read = a + (b - a) * (p - index.toFloat());
+            auto damp = Float4::load(&dampStates[h]);
+            damp = damp + (read - damp) * damping;
+            damp.store(&dampStates[h]);
+            const auto gain = Float4::load(&tankGains[h]);
+            (((one - gain) * frozen + gain) * damp).store(&chunk.tank[j][h]);
+        }
+    }
+}
+
+#if HALCYRA_HAS_WIDE
+// readTank with all eight lines in one register and the reads gathered.
+HALCYRA_WIDE void CloudEngine::readTankWide(int length)
+{
+    const auto one = Float8::broadcast(1.0f);
+    const auto fullTurn = Float8::broadcast(twoPi);
+    const auto depth = Float8::broadcast(modDepth);
+    const auto mask = Int8::broadcast(tankMask);
+    const auto stride = tankLineStride;
+    const auto lineStart = Int8::of(0, stride, 2 * stride, 3 * stride, 4 * stride, 5 * stride, 6 * stride, 7 * stride);
+    const auto lengths = Float8::load(tankLengths.data());
+    const auto steps = Float8::load(phaseSteps.data());
+    const auto gain = Float8::load(tankGains.data());
+    const auto* memory = tankMemory.data();
+    auto phase = Float8::load(phases.data());
+    auto damp = Float8::load(dampStates.data());
+
+    for (int j = 0; j < length; ++j)
+    {
+        const auto t = chunk.flutter[j];
+        const auto r2 = chunk.drift[j];
+        const auto evenFlutter = (1.0f - 0.25f * r2) * t;
+        const auto oddFlutter = (1.0f + 0.25f * r2) * t;
+        const auto flutter = Float8::of(evenFlutter, oddFlutter, evenFlutter, oddFlutter, evenFlutter, oddFlutter, evenFlutter, oddFlutter);
+        const auto newest = Float8::broadcast(static_cast<float>(((tankWrite + j) & tankMask) - 1));
+
+        const auto modulation = sin8(phase);
+        phase = phase + steps;
+        phase = Float8::selectGreater(phase, fullTurn, phase - fullTurn, phase);
+
+        const auto p = newest - ((modulation + one) * depth + lengths + flutter);
+        const auto index = Int8::floorOf(p);
+        const auto a = ((index & mask) + lineStart).gather(memory);
+        const auto b = (((index + Int8::broadcast(1)) & mask) + lineStart).gather(memory);
+        const auto read = a + (b - a) * (p - index.toFloat());
+        damp = damp + (read - damp) * Float8::broadcast(chunk.damping[j]);
+        (((one - gain) * Float8::broadcast(chunk.freeze[j]) + gain) * damp).store(chunk.tank[j]);
+    }
+    phase.store(phases.data());
+    damp.store(dampStates.data());
+}
+#endif
+
+void CloudEngine::writeOutputs(float* left, float* right, int length)
+{
+    for (int j = 0; j < length; ++j)
+    {
+        const auto* y = chunk.tank[j];
+        const auto outLeft = 0.6f * (y[0] + y[2] - y[4] + y[6]) + cloudWeight * chunk.cloud[0][j];
+        const auto outRight = 0.6f * (y[1] - y[3] + y[5] + y[7]) + cloudWeight * chunk.cloud[1][j];
+        const auto filtered = lowCut.highPass(highCut.lowPass(Float4::of(outLeft, outRight, 0.0f, 0.0f)));
+        alignas(16) float output[4];
+        filtered.store(output);
+        chunk.output[0][j] = left[j] = output[0];
+        chunk.output[1][j] = right[j] = output[1];
+    }
+}
+
+void CloudEngine::runShimmer(int length)
+{
+    // The voice listens to the engine's previous output pair, which the chunk already holds.
+    for (int j = 0; j < length; ++j)
+    {
+        shimmer.process(previousLeft, previousRight, chunk.freeze[j], chunk.shimmer[0][j], chunk.shimmer[1][j]);
+        previousLeft = chunk.output[0][j];
+        previousRight = chunk.output[1][j];
     }
 
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* input = chunk.tankInput[c];
+        for (int j = 0; j < length; ++j)
+            input[j] = 0.45f * chunk.open[j] * chunk.cloud[c][j] + 0.55f * chunk.predelayed[c][j] + chunk.shimmer[c][j];
+        for (auto& stage : diffusers[c])
+            stage.processBlock(input, length, allpassClock, wide);
+    }
+}
+
+void CloudEngine::writeTank(int sample)
+{
+    const auto* y = chunk.tank[sample];
     float sum = 0.0f;
     for (int i = 0; i < numTankLines; ++i)
         sum += y[i];
 
     // Householder feedback: every line hears every other; the inputs alternate between channels.
-    auto* slot = &tankMemory[static_cast<size_t>(tankWrite) * numTankLines];
+    alignas(16) float slot[numTankLines];
+    const auto inLeft = chunk.tankInput[0][sample];
+    const auto inRight = chunk.tankInput[1][sample];
     const auto input = Float4::of(inLeft, inRight, inLeft, inRight) * Float4::broadcast(0.4f);
     const auto mixed = Float4::broadcast(0.25f * sum);
     const auto low = Float4::load(y) - mixed + input;
@@ -316,61 +554,95 @@ void CloudEngine::runTank(float inLeft, float inRight, float dampEffective, floa
     if (low.anyMagnitudeAbove(1.0f) || high.anyMagnitudeAbove(1.0f))
         for (int i = 0; i < numTankLines; ++i)
             slot[i] = softClip(slot[i]);
+    for (int i = 0; i < numTankLines; ++i)
+        tankMemory[static_cast<size_t>(i * tankLineStride + tankWrite)] = slot[i];
     tankWrite = (tankWrite + 1) & tankMask;
+}
+
+void CloudEngine::prefetch(int length) const
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        for (const auto& stage : smear[c])
+            stage.prefetch(length, allpassClock);
+        for (const auto& stage : loop[c])
+            stage.prefetch(length, allpassClock);
+        for (const auto& stage : diffusers[c])
+            stage.prefetch(length, allpassClock);
+    }
+
+    // The cloud taps and the pre-delay, likewise.
+    const auto ms = sampleRate / 1000.0f;
+    for (int c = 0; c < 2; ++c)
+    {
+        alignas(16) float lengths[4];
+        tapLengths[c].store(lengths);
+        const auto* cloud = cloudLines[c].data();
+        const auto cloudMask = cloudLines[c].getMask();
+        for (const auto tapMs : lengths)
+        {
+            const auto first = cloudLines[c].getWriteIndex() - 1 - static_cast<int>(tapMs * smoothedSize * ms);
+            for (int i = -32; i < length + 16; i += 16)
+                __builtin_prefetch(cloud + ((first + i) & cloudMask));
+        }
+        const auto* predelay = predelayLines[c].data();
+        const auto predelayMask = predelayLines[c].getMask();
+        const auto from = predelayLines[c].getWriteIndex() - static_cast<int>(smoothedPredelay);
+        for (int i = -16; i < length + 16; i += 16)
+            __builtin_prefetch(predelay + ((from + i) & predelayMask));
+    }
+
+    // The tank lines from where this chunk's first reads fall (the modulation moves them by less
+    // than a sample within a chunk), and where its writes go.
+    const auto* memory = tankMemory.data();
+    for (int h = 0; h < numTankLines; ++h)
+    {
+        const auto* line = memory + h * tankLineStride;
+        const auto first = tankWrite - 1 - static_cast<int>(tankLengths[static_cast<size_t>(h)] + modDepth);
+        for (int i = -16; i < length + 16; i += 16)
+            __builtin_prefetch(line + ((first + i) & tankMask));
+        for (int i = 0; i < length; i += 16)
+            __builtin_prefetch(line + ((tankWrite + i) & tankMask), 1);
+    }
+}
+
+void CloudEngine::processChunk(float* left, float* right, int offset, int length)
+{
+    prefetch(length);
+    stepControls(offset, length);
+    runPredelay(0, left, length);
+    runPredelay(1, right, length);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+#if HALCYRA_HAS_WIDE
+        if (wide)
+            readCloudTapsWide(channel, length);
+        else
+#endif
+            readCloudTaps(channel, length, 0);
+    }
+    feedCloudLine(0, length);
+    feedCloudLine(1, length);
+#if HALCYRA_HAS_WIDE
+    if (wide)
+        readTankWide(length);
+    else
+#endif
+        readTank(length);
+    writeOutputs(left, right, length);
+    runShimmer(length);
+    for (int j = 0; j < length; ++j)
+        writeTank(j);
+    allpassClock += static_cast<uint32_t>(length);
 }
 
 void CloudEngine::process(float* left, float* right, int numSamples)
 {
-    const auto ms = sampleRate / 1000.0f;
-    const auto predelayTarget = std::min(std::max(settings.predelay, 0.0f), 400.0f) * ms;
-    const auto freezeTarget = settings.freeze ? 1.0f : 0.0f;
-
-    for (int s = 0; s < numSamples; ++s)
+    for (int offset = 0; offset < numSamples;)
     {
-        smoothedSize += (settings.size - smoothedSize) * sizeCoefficient;
-        smoothedPredelay += (predelayTarget - smoothedPredelay) * sizeCoefficient;
-        z += (freezeTarget - z) * freezeCoefficient;
-        if ((s & 31) == 0 && smoothedSize != delaysSize) // unchanged size: the same lengths and gains
-            updateDelays(smoothedSize);
-
-        const auto dampEffective = (1.0f - dampCoefficient) * z + dampCoefficient; // no damping when frozen
-        const auto open = 1.0f - z;
-        const auto r1 = random1.step(randomState);
-        const auto r2 = random2.step(randomState);
-
-        flutterPhase += flutterIncrement;
-        if (flutterPhase > twoPi)
-            flutterPhase -= twoPi;
-        const auto t = (fastSin(flutterPhase) + 1.0f) * flutterDepthSine + (r1 + 1.0f) * flutterDepthRandom;
-
-        const auto inputLeft = readCloud(0, left[s], open, t, r2);
-        const auto inputRight = readCloud(1, right[s], open, t, r2);
-        feedCloud(0, inputLeft.predelayed, dampEffective, z);
-        feedCloud(1, inputRight.predelayed, dampEffective, z);
-
-        float shimmerLeft = 0.0f, shimmerRight = 0.0f;
-        shimmer.process(previousLeft, previousRight, z, shimmerLeft, shimmerRight);
-
-        auto tankLeft = 0.45f * open * inputLeft.cloud + 0.55f * inputLeft.predelayed + shimmerLeft;
-        auto tankRight = 0.45f * open * inputRight.cloud + 0.55f * inputRight.predelayed + shimmerRight;
-        for (auto& stage : diffusers[0])
-            tankLeft = stage.process(tankLeft, allpassClock);
-        for (auto& stage : diffusers[1])
-            tankRight = stage.process(tankRight, allpassClock);
-        ++allpassClock;
-
-        float y[numTankLines];
-        runTank(tankLeft, tankRight, dampEffective, z, t, r2, y);
-
-        const auto outLeft = 0.6f * (y[0] + y[2] - y[4] + y[6]) + cloudWeight * inputLeft.cloud;
-        const auto outRight = 0.6f * (y[1] - y[3] + y[5] + y[7]) + cloudWeight * inputRight.cloud;
-        const auto filtered = lowCut.highPass(highCut.lowPass(Float4::of(outLeft, outRight, 0.0f, 0.0f)));
-        alignas(16) float output[4];
-        filtered.store(output);
-        previousLeft = output[0];
-        previousRight = output[1];
-        left[s] = previousLeft;
-        right[s] = previousRight;
+        const auto length = chunkLength(offset, numSamples - offset);
+        processChunk(left + offset, right + offset, offset, length);
+        offset += length;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "DelayLine.h"
 #include "EngineSettings.h"
 #include "Float4.h"
+#include "Float8.h"
 #include "RandomModulator.h"
 #include "ShimmerVoice.h"
 #include "ToneFilter.h"
@@ -43,6 +44,11 @@ public:
     // Silences every line and filter; positions, phases, smoothed values and modulators stay.
     void clear();
 
+    // Whether the eight-wide code may run where the processor has it (it does by default). Both
+    // paths give the same samples; tests run each.
+    void setWideVectors(bool allowed) { wide = allowed && hasWideVectors(); }
+    bool usesWideVectors() const { return wide; }
+
     // Sum of the shimmer voice's squared outputs since the last call, then 0.
     float takeShimmerEnergy() { return shimmer.takeEnergy(); }
 
@@ -63,25 +69,54 @@ public:
     float getSmoothedSize() const { return smoothedSize; }
 
 private:
-    struct ChannelInput
+    // The engine runs in chunks no longer than its shortest feedback delay: within one, nothing
+    // read from a line was written in the same chunk, so each stage can run over the whole chunk
+    // before the next (the all-passes several samples at a time), with the arithmetic, and so the
+    // output, of one sample at a time.
+    static constexpr int maxChunk = 128;
+
+    // Per-sample values of the chunk being processed, stage by stage.
+    struct Chunk
     {
-        float predelayed;
-        float cloud;
+        float size[maxChunk], predelay[maxChunk], freeze[maxChunk], damping[maxChunk], open[maxChunk];
+        float flutterPhase[maxChunk], flutter[maxChunk], drift[maxChunk]; // t and the slow random r2
+        float predelayed[2][maxChunk], cloud[2][maxChunk], longestTap[2][maxChunk];
+        float smeared[2][maxChunk], looped[2][maxChunk];
+        float output[2][maxChunk], shimmer[2][maxChunk], tankInput[2][maxChunk];
+        alignas(16) float tank[maxChunk][numTankLines]; // the lines' damped, gained reads
     };
 
     void sizeMemory();
-    ChannelInput readCloud(int channel, float input, float open, float t, float r2);
-    void feedCloud(int channel, float predelayed, float dampEffective, float z);
-    void runTank(float inLeft, float inRight, float dampEffective, float z, float t, float r2, float* y);
+    int chunkLength(int offset, int remaining) const;
+    void prefetch(int length) const;
+    void processChunk(float* left, float* right, int offset, int length);
+    void stepControls(int offset, int length);
+    void runPredelay(int channel, const float* input, int length);
+    void readCloudTapsAt(int channel, int sample);
+    void readCloudTaps(int channel, int length, int from);
+#if HALCYRA_HAS_WIDE
+    HALCYRA_WIDE void readCloudTapsWide(int channel, int length);
+#endif
+    void feedCloudLine(int channel, int length);
+    void readTank(int length);
+#if HALCYRA_HAS_WIDE
+    HALCYRA_WIDE void readTankWide(int length);
+#endif
+    void writeOutputs(float* left, float* right, int length);
+    void runShimmer(int length);
+    void writeTank(int sample);
 
     float sampleRate = 44100.0f;
     EngineSettings settings;
     float decayTime = 8.0f * 0.935f; // T: the tank's 60 dB decay time in seconds
 
-    // Tank: eight lines of one capacity, interleaved so that one sample of every line is one
-    // contiguous write.
+    // Tank: eight lines of one power-of-two capacity, one after the other, so that a line's reads
+    // over a chunk are one stretch of memory. Lines start 64 bytes apart beyond a multiple of
+    // the capacity: reads at the same place in every line then fall in different cache sets.
+    static constexpr int tankLinePadding = 16;
     std::vector<float> tankMemory;
     int tankCapacitySamples = 0;
+    int tankLineStride = 0;
     int tankMask = 0;
     int tankWrite = 0;
     alignas(16) std::array<float, numTankLines> tankLengths {};
@@ -101,6 +136,8 @@ private:
     Float4 tapSpreads[2] {};  // per tap: +-0.1 x tap index (left +, right -)
     Float4 tapLengths[2] {};  // per tap, in milliseconds at size 1
     ShimmerVoice shimmer;
+    Chunk chunk {};
+    bool wide = hasWideVectors();
 
     float smoothedSize = 1.0f;
     float delaysSize = -1.0f; // the size the current lengths and gains were computed for

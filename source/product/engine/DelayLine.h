@@ -41,6 +41,7 @@ public:
     }
 
     float* data() { return buffer.data(); }
+    const float* data() const { return buffer.data(); }
     int getWriteIndex() const { return writeIndex; }
     int getMask() const { return mask; }
 

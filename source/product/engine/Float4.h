@@ -65,6 +65,14 @@ struct Int4
 
     Float4 toFloat() const { return { _mm_cvtepi32_ps(v) }; }
 
+    // memory[index] per lane.
+    Float4 gather(const float* memory) const
+    {
+        alignas(16) int32_t index[4];
+        store(index);
+        return Float4::of(memory[index[0]], memory[index[1]], memory[index[2]], memory[index[3]]);
+    }
+
     friend Int4 operator+(Int4 a, Int4 b) { return { _mm_add_epi32(a.v, b.v) }; }
     friend Int4 operator-(Int4 a, Int4 b) { return { _mm_sub_epi32(a.v, b.v) }; }
     friend Int4 operator&(Int4 a, Int4 b) { return { _mm_and_si128(a.v, b.v) }; }
@@ -137,6 +145,8 @@ struct Int4
     {
         return { { static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3]) } };
     }
+
+    Float4 gather(const float* memory) const { return Float4::of(memory[v[0]], memory[v[1]], memory[v[2]], memory[v[3]]); }
 
     friend Int4 operator+(Int4 a, Int4 b) { return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } }; }
     friend Int4 operator-(Int4 a, Int4 b) { return { { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] } }; }
