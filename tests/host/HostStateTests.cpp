@@ -241,8 +241,10 @@ TEST_F(HostPrograms, ProgramLoadsStickWhileAudioRunsAndTheHostMovesParameters)
         for (const auto& [id, expected] : programValues[static_cast<size_t>(program)])
             EXPECT_NEAR(values.at(id), expected, 1.0e-4 * std::max(1.0, std::abs(expected)))
                 << "round " << round << ", program " << program << ", " << id;
+        // The host's normalised value may arrive by the plug-in's announcement or as output of a
+        // block, which round the same value through different conversions: equal to a few ulps.
         for (int i = 0; i < 15; ++i)
-            EXPECT_EQ(plugin.getParameters()[i]->getValue(), programNormalised[static_cast<size_t>(program)][static_cast<size_t>(i)])
+            EXPECT_FLOAT_EQ(plugin.getParameters()[i]->getValue(), programNormalised[static_cast<size_t>(program)][static_cast<size_t>(i)])
                 << "round " << round << ", program " << program << ", parameter " << i;
     }
 
