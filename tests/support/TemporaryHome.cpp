@@ -1,12 +1,15 @@
 #include "TemporaryHome.h"
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace test
 {
 
 TemporaryHome::TemporaryHome()
-    : home(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("velorin-home", ""))
+    // Named after the process: test processes running side by side must not share it.
+    : home(juce::File::getSpecialLocation(juce::File::tempDirectory)
+               .getNonexistentChildFile("velorin-home-" + juce::String(getpid()), ""))
     , previousHome(juce::SystemStats::getEnvironmentVariable("HOME", {}))
 {
     home.createDirectory();

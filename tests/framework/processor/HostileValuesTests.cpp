@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -232,7 +234,9 @@ protected:
     }
 
     halcyra::Halcyra processor;
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("velorin-doors", "");
+    // Named after the process: test processes running side by side must not share it.
+    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getNonexistentChildFile("velorin-doors-" + juce::String(getpid()), "");
 };
 
 TEST_P(InnerDoors, NothingNonFiniteGetsIn)
