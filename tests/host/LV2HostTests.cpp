@@ -274,33 +274,31 @@ struct ToolRun
     juce::String output;
 };
 
-// Runs one of lilv's tools with LV2_PATH holding only the built bundle's folder.
-ToolRun runLilvTool(const juce::StringArray& arguments)
+ToolRun runProcess(const juce::StringArray& command, int timeoutMs)
 {
-    juce::StringArray command { "env", "LV2_PATH=" + test::builtLV2Bundle().getParentDirectory().getFullPathName() };
-    command.addArray(arguments);
     juce::ChildProcess process;
     ToolRun run;
     if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return run;
     run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(30000);
+    process.waitForProcessToFinish(timeoutMs);
     run.exitCode = static_cast<int>(process.getExitCode());
     return run;
+}
+
+// Runs one of lilv's tools with LV2_PATH holding only the built bundle's folder.
+ToolRun runLilvTool(const juce::StringArray& arguments)
+{
+    juce::StringArray command { "env", "LV2_PATH=" + test::builtLV2Bundle().getParentDirectory().getFullPathName() };
+    command.addArray(arguments);
+    return runProcess(command, 30000);
 }
 
 ToolRun runRender(const juce::File& bundle, const juce::StringArray& options)
 {
     juce::StringArray command { test::renderTool().getFullPathName(), "--plugin", bundle.getFullPathName() };
     command.addArray(options);
-    juce::ChildProcess process;
-    ToolRun run;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    run.exitCode = static_cast<int>(process.getExitCode());
-    return run;
+    return runProcess(command, 60000);
 }
 
 juce::AudioBuffer<float> readWav(const juce::File& file)
@@ -393,12 +391,8 @@ TEST(LV2Bundle, AMalformedTurtleFileIsAFailure)
     const auto text = dsp.loadFileAsString();
     ASSERT_TRUE(dsp.replaceWithText(text.substring(0, text.length() / 2) + " <unterminated"));
 
-    juce::ChildProcess process;
-    ASSERT_TRUE(process.start(juce::StringArray { "env", "LV2_PATH=" + folder.getFullPathName(), "lv2info", pluginUri },
-                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(30000);
-    EXPECT_TRUE(process.getExitCode() != 0 || output.containsIgnoreCase("error")) << output;
+    const auto run = runProcess({ "env", "LV2_PATH=" + folder.getFullPathName(), "lv2info", pluginUri }, 30000);
+    EXPECT_TRUE(run.exitCode != 0 || run.output.containsIgnoreCase("error")) << run.output;
     folder.deleteRecursively();
 }
 
