@@ -42,6 +42,7 @@ juce::Range<int> lv2StateLiteral(const juce::String& turtle)
     return close > open ? juce::Range<int>(open + 1, close) : juce::Range<int>();
 }
 
+#if JUCE_PLUGINHOST_LV2
 // Creates JUCE's LV2 format while HOME points at an empty folder, so that its search of the
 // default folders does not load an installed copy of the plug-in under test (LV2 hosts keep the
 // first bundle that declares a URI).
@@ -55,6 +56,18 @@ std::unique_ptr<juce::AudioPluginFormat> makeIsolatedLV2Format()
     setenv("HOME", previous.toRawUTF8(), 1);
     empty.deleteRecursively();
     return format;
+}
+#endif
+
+// The file JUCE's VST3 hosting opens for a bundle. On Windows JUCE 7.0.5 loads a bundle only by
+// the module inside it (Contents/x86_64-win/<name>.vst3); a module file given directly is kept.
+juce::File vst3ModuleFile(const juce::File& bundle)
+{
+#if JUCE_WINDOWS
+    if (bundle.isDirectory())
+        return bundle.getChildFile("Contents").getChildFile("x86_64-win").getChildFile(bundle.getFileName());
+#endif
+    return bundle;
 }
 } // namespace
 
@@ -81,16 +94,18 @@ std::unique_ptr<HostedPlugin> HostedPlugin::load(const juce::File& bundle, doubl
     juce::OwnedArray<juce::PluginDescription> types;
     if (hosted->lv2)
     {
+#if JUCE_PLUGINHOST_LV2
         auto format = makeIsolatedLV2Format();
         format->searchPathsForPlugins(juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, false);
         if (const auto uri = lv2PluginUri(bundle); uri.isNotEmpty())
             format->findAllTypesForFile(types, uri);
         hosted->formats.addFormat(format.release());
+#endif
     }
     else
     {
         hosted->formats.addFormat(new juce::VST3PluginFormat());
-        hosted->formats.getFormat(0)->findAllTypesForFile(types, bundle.getFullPathName());
+        hosted->formats.getFormat(0)->findAllTypesForFile(types, vst3ModuleFile(bundle).getFullPathName());
     }
     if (types.isEmpty())
     {
