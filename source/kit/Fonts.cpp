@@ -1,6 +1,7 @@
 #include "Fonts.h"
 
 #include "BinaryData.h"
+#include "EmbeddedTypeface.h"
 
 #include <array>
 
@@ -81,7 +82,7 @@ juce::Typeface::Ptr typefaceFromData(const void* data, size_t size)
 {
     if (!looksLikeFontFile(data, size))
         return nullptr;
-    auto face = juce::Typeface::createSystemTypefaceFor(data, size);
+    auto face = createEmbeddedTypeface(data, size);
     // An undecodable file still yields an object; a face without a name has no usable font.
     return face != nullptr && face->getName().isNotEmpty() ? face : nullptr;
 }
