@@ -1,5 +1,30 @@
 #include "TemporaryHome.h"
 
+#if JUCE_WINDOWS
+
+namespace test
+{
+
+// Windows takes the documents folder from the shell, not from an environment variable. The test
+// command runs the Windows tests in a wine prefix of their own, whose documents folder holds no
+// presets; the presets folder is only ever removed by the object that created it, so a run on a
+// real Windows account never touches the user's presets.
+TemporaryHome::TemporaryHome()
+    : home(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory))
+{
+    owned = !home.getChildFile("Tarnwell").exists();
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    if (owned)
+        home.getChildFile("Tarnwell").deleteRecursively();
+}
+
+} // namespace test
+
+#else
+
 #include <cstdlib>
 #include <unistd.h>
 
@@ -15,6 +40,7 @@ TemporaryHome::TemporaryHome()
     home.createDirectory();
     setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv("XDG_DOCUMENTS_DIR");
+    owned = true;
 }
 
 TemporaryHome::~TemporaryHome()
@@ -24,3 +50,5 @@ TemporaryHome::~TemporaryHome()
 }
 
 } // namespace test
+
+#endif

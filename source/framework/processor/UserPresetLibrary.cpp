@@ -1,5 +1,7 @@
 #include "UserPresetLibrary.h"
 
+#include "PresetFileNames.h"
+
 #include <algorithm>
 
 namespace ambient
@@ -91,9 +93,9 @@ juce::File UserPresetLibrary::folderForCategory(const juce::String& category) co
     if (trimmed.isEmpty() || trimmed == defaultCategory)
         return folder;
 
-    // A legal file name may still be "." or "..": such a category would leave the preset folder.
-    const auto legal = juce::File::createLegalFileName(trimmed);
-    if (legal.removeCharacters(".").trim().isEmpty())
+    // A legal name may still have been "." or "..": such a category would leave the preset folder.
+    const auto legal = legalPresetFolderName(trimmed);
+    if (legal.isEmpty())
         return folder;
     return folder.getChildFile(legal);
 }
@@ -106,7 +108,7 @@ bool UserPresetLibrary::save(const juce::String& name, const juce::String& categ
 
     const auto folder = getUserPresetFolder();
     const auto target = folderForCategory(category);
-    const auto file = target.getChildFile(juce::File::createLegalFileName(trimmedName) + fileExtension);
+    const auto file = target.getChildFile(legalPresetFileStem(trimmedName) + fileExtension);
     if (!file.isAChildOf(folder))
         return false;
 
