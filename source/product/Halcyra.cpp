@@ -3,6 +3,7 @@
 #include "HalcyraEditor.h"
 #include "HalcyraParameters.h"
 #include "HalcyraPresets.h"
+#include "engine/StableMath.h"
 
 namespace halcyra
 {
@@ -63,7 +64,7 @@ float Halcyra::mixTarget() const
 
 float Halcyra::gainTarget() const
 {
-    return std::pow(10.0f, load(cells.output) / 20.0f);
+    return stablePow(10.0f, load(cells.output) / 20.0f);
 }
 
 void Halcyra::prepareToPlay(double sampleRate, int)

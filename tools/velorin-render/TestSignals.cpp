@@ -33,7 +33,10 @@ std::optional<juce::AudioBuffer<float>> makeTestSignal(const juce::String& kind,
         const auto frequency = kind.containsChar(':') ? kind.fromFirstOccurrenceOf(":", false, false).getDoubleValue() : 440.0;
         for (int i = 0; i < signalSamples; ++i)
         {
-            const auto sample = level * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
+            // On the 24-bit grid of a studio file: the C libraries of Linux and Windows disagree in
+            // the last bits of a sine near its zero crossings, and a render must be the same on both.
+            const auto exact = std::sin(juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+            const auto sample = level * static_cast<float>(std::round(exact * 8388608.0) / 8388608.0);
             buffer.setSample(0, i, sample);
             buffer.setSample(1, i, sample);
         }

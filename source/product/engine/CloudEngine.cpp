@@ -3,6 +3,7 @@
 #include "EngineMath.h"
 #include "Float4.h"
 #include "Float8.h"
+#include "StableMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,7 @@ float clamp01(float x)
 // One-pole coefficient for a time constant of `samples`.
 float onePole(float samples)
 {
-    return 1.0f - std::exp(-1.0f / samples);
+    return 1.0f - stableExp(-1.0f / samples);
 }
 
 // A setting that is not a number takes its default, so one bad value cannot silence the engine.
@@ -156,8 +157,8 @@ void CloudEngine::setSettings(const EngineSettings& newSettings)
     shimmer.setSettings(settings.shimmer, settings.ratio, sr);
 
     // 20 kHz at no damping down to 1.1 kHz at full damping.
-    const auto dampCutoff = std::min(std::max(20000.0f * std::pow(0.055f, clamp01(settings.damping)), 1.0f), 0.49f * sr);
-    dampCoefficient = 1.0f - std::exp(-twoPi * dampCutoff / sr);
+    const auto dampCutoff = std::min(std::max(20000.0f * stablePow(0.055f, clamp01(settings.damping)), 1.0f), 0.49f * sr);
+    dampCoefficient = 1.0f - stableExp(-twoPi * dampCutoff / sr);
     cloudWeight = 0.62f - 0.22f * b;
 
     updateDelays(smoothedSize);
@@ -175,7 +176,7 @@ void CloudEngine::updateDelays(float size)
     {
         const auto length = size * tankBaseMs[i] * ms;
         tankLengths[static_cast<size_t>(i)] = length;
-        tankGains[static_cast<size_t>(i)] = std::pow(10.0f, -3.0f * (length + modDepth + flutterDepth) / decaySamples);
+        tankGains[static_cast<size_t>(i)] = stablePow(10.0f, -3.0f * (length + modDepth + flutterDepth) / decaySamples);
     }
 
     for (int j = 0; j < 2; ++j)
@@ -183,7 +184,7 @@ void CloudEngine::updateDelays(float size)
         const auto other = 1 - j;
         const auto loopDelay = static_cast<float>(loop[other][0].getDelay() + loop[other][1].getDelay());
         const auto length = size * cloudTapMs[j][3] * ms + flutterDepth + loopDelay;
-        cloudGains[j] = std::pow(10.0f, -3.0f * length / decaySamples);
+        cloudGains[j] = stablePow(10.0f, -3.0f * length / decaySamples);
     }
 }
 

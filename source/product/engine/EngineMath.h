@@ -3,6 +3,8 @@
 // replace the library calls on the per-sample road.
 #pragma once
 
+#include "StableMath.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,7 +28,7 @@ inline float softClip(float x)
     const auto magnitude = std::abs(x);
     if (magnitude <= 1.0f)
         return x;
-    return std::copysign(1.0f + std::tanh(magnitude - 1.0f), x);
+    return std::copysign(1.0f + stableTanh(magnitude - 1.0f), x);
 }
 
 // 32-bit xorshift, mapped to -1..1.

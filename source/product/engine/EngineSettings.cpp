@@ -1,5 +1,7 @@
 #include "EngineSettings.h"
 
+#include "StableMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +13,7 @@ float intervalRatio(float intervalValue)
     constexpr float semitones[] = { 12.0f, 7.0f, 19.0f, 24.0f, -12.0f };
     const auto truncated = std::isfinite(intervalValue) ? std::clamp(intervalValue, -1.0f, 5.0f) : 0.0f;
     const auto index = std::clamp(static_cast<int>(truncated), 0, 4);
-    return std::pow(2.0f, semitones[index] / 12.0f);
+    return stablePow(2.0f, semitones[index] / 12.0f);
 }
 
 } // namespace halcyra

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "EngineMath.h"
+#include "StableMath.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ struct RandomModulator
     void setRate(float sampleRate, float hertz)
     {
         period = std::max(1, static_cast<int>(sampleRate / hertz));
-        coefficient = 1.0f - std::exp(-1.0f / static_cast<float>(period));
+        coefficient = 1.0f - stableExp(-1.0f / static_cast<float>(period));
     }
 
     float step(uint32_t& randomState)

@@ -2,6 +2,7 @@
 
 #include "EngineMath.h"
 #include "Float4.h"
+#include "StableMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,13 +23,13 @@ void ShimmerVoice::prepare(float sampleRate)
 
 void ShimmerVoice::setEnvelopeTimes(float sampleRate)
 {
-    attack = 1.0f - std::exp(-1.0f / (0.005f * sampleRate));
-    release = 1.0f - std::exp(-1.0f / (0.4f * sampleRate));
+    attack = 1.0f - stableExp(-1.0f / (0.005f * sampleRate));
+    release = 1.0f - stableExp(-1.0f / (0.4f * sampleRate));
 }
 
 void ShimmerVoice::setSettings(float shimmer, float newRatio, float sampleRate)
 {
-    lowCoefficient = 1.0f - std::exp(-twoPi * std::min(8500.0f, 0.49f * sampleRate) / sampleRate);
+    lowCoefficient = 1.0f - stableExp(-twoPi * std::min(8500.0f, 0.49f * sampleRate) / sampleRate);
     amount = std::clamp(shimmer, 0.0f, 1.0f) * 0.5f;
     ratio = newRatio;
     phaseStep = (1.0f - ratio) / windowLength;

@@ -1,5 +1,7 @@
 #include "ToneFilter.h"
 
+#include "StableMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,7 @@ void ToneFilter::setCutoff(float frequency, float minimum, float maximum, float 
 {
     constexpr float pi = 3.14159265358979f;
     const auto cutoff = std::min(std::clamp(frequency, minimum, maximum), 0.48f * sampleRate);
-    const auto g = std::tan(pi * cutoff / sampleRate);
+    const auto g = stableTan(pi * cutoff / sampleRate);
     const auto damping = 1.6666666f;
     const auto first = 1.0f / (1.0f + g * (g + damping));
     k = Float4::broadcast(damping);
