@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite. The tests and everything they link are built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build/sanitize; the host-level tests load the optimised VST3
-# bundle from build/release, exactly what a DAW loads.
+# bundle from build/release, exactly what a DAW loads. Then the Windows product: cross-built and
+# packaged (tools/build-windows.sh), and its own suite run under wine in a fresh wine prefix,
+# compared with what the Linux build renders and saves.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -21,5 +23,10 @@ cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELORIN_TEST_RENDER_TOOL="$release/tools/velorin-render" > /dev/null
 cmake --build "$root/build/sanitize" -j "$jobs"
 
-cd "$root/build/sanitize"
-xvfb-run -a ctest --output-on-failure -j "$jobs"
+(cd "$root/build/sanitize" && xvfb-run -a ctest --output-on-failure -j "$jobs")
+
+"$root/tools/build-windows.sh" --tests
+windows="$root/build/windows"
+"$root/tools/windows/linux-references.sh" "$release" "$root/build/sanitize" "$windows/linux-references"
+# One test at a time: the tests share the prefix's documents folder and the display's pointer.
+"$root/tools/windows/run-suite.sh" "$windows"

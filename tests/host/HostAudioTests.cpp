@@ -156,7 +156,9 @@ TEST_P(HostSweep, StaysFiniteAndBounded)
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     if (sweep.editorOpen)
     {
+#if !JUCE_WINDOWS
         test::ignoreXErrors();
+#endif
         editor.reset(plugin.createEditorIfNeeded());
         ASSERT_NE(editor, nullptr);
         editor->addToDesktop(0);
@@ -262,7 +264,7 @@ TEST_P(HostWithoutPreparation, ProcessGivesTheDryInputOrSilence)
     juce::AudioPluginFormatManager formats;
     formats.addFormat(new juce::VST3PluginFormat());
     juce::OwnedArray<juce::PluginDescription> types;
-    formats.getFormat(0)->findAllTypesForFile(types, test::builtBundle().getFullPathName());
+    formats.getFormat(0)->findAllTypesForFile(types, velorin_host::HostedPlugin::vst3ModuleFile(test::builtBundle()).getFullPathName());
     ASSERT_FALSE(types.isEmpty());
     juce::String error;
     const auto plugin = formats.createPluginInstance(*types[0], 48000.0, 256, error);

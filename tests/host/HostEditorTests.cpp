@@ -11,8 +11,12 @@
 #include <cmath>
 #include <thread>
 
+#if JUCE_WINDOWS
+#include <windows.h>
+#else
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#endif
 
 namespace
 {
@@ -66,7 +70,9 @@ class HostEditor : public test::HostFixture
 protected:
     void SetUp() override
     {
+#if !JUCE_WINDOWS
         test::ignoreXErrors();
+#endif
         HostFixture::SetUp();
     }
 
@@ -176,13 +182,40 @@ public:
     std::vector<char> events;
 };
 
-// Real pointer events through the X server (the XTest extension), the road a user's mouse takes
-// into the plug-in's own window.
-class XPointer
+#if JUCE_WINDOWS
+// Real pointer events through the system's input queue (SendInput), the road a user's mouse
+// takes into the plug-in's own window.
+class ScreenPointer
 {
 public:
-    XPointer() : display(XOpenDisplay(nullptr)) {}
-    ~XPointer()
+    bool isReady() const { return true; }
+
+    void moveTo(juce::Point<int> screen)
+    {
+        SetCursorPos(screen.x, screen.y);
+        settle();
+    }
+
+    void button(bool down)
+    {
+        INPUT input {};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+        SendInput(1, &input, sizeof(input));
+        settle();
+    }
+
+private:
+    static void settle() { test::pumpMessages(30); }
+};
+#else
+// Real pointer events through the X server (the XTest extension), the road a user's mouse takes
+// into the plug-in's own window.
+class ScreenPointer
+{
+public:
+    ScreenPointer() : display(XOpenDisplay(nullptr)) {}
+    ~ScreenPointer()
     {
         if (display != nullptr)
             XCloseDisplay(display);
@@ -215,11 +248,14 @@ private:
 
     Display* display;
 };
+#endif
 
 TEST_F(HostEditor, TurningAKnobIsOneHostGesture)
 {
+#if !JUCE_WINDOWS
     // This test moves the display's one pointer, which every other test on the same display may
-    // be reading: it runs again in a child process with an X server of its own.
+    // be reading: it runs again in a child process with an X server of its own. (The Windows
+    // suite runs one test at a time.)
     if (juce::SystemStats::getEnvironmentVariable("VELORIN_OWN_DISPLAY", {}).isEmpty())
     {
         const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
@@ -233,8 +269,9 @@ TEST_F(HostEditor, TurningAKnobIsOneHostGesture)
         EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output;
         return;
     }
+#endif
 
-    XPointer pointer;
+    ScreenPointer pointer;
     ASSERT_TRUE(pointer.isReady());
     AudioThread audio(host->instance());
 

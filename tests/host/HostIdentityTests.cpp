@@ -19,6 +19,12 @@ TEST_F(HostIdentity, DescribesItselfAsTheProduct)
     EXPECT_FALSE(host->instance().acceptsMidi());
     EXPECT_FALSE(host->instance().producesMidi());
     EXPECT_EQ(test::builtBundle().getFileName(), "Quillfern Velorin.vst3");
+
+    // The digest of the component's VST3 class ID, which JUCE derives from "Trnw" and "Hlcy": the
+    // same on every system, so a session made on one finds the plug-in on the other. (JUCE's older
+    // digest hashes the ID's bytes as stored, which the VST3 SDK lays out in Windows' GUID order
+    // on Windows only; the ID itself is the same.)
+    EXPECT_EQ(juce::String::toHexString(description.uniqueId), "d0afd56c");
 }
 
 TEST_F(HostIdentity, ListsTheFifteenParametersInOrderWithTheirTexts)

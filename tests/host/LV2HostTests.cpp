@@ -3,6 +3,7 @@
 // as Debian's lilv tools read it.
 #include "support/AnyLibraryAllocationCounter.h"
 #include "support/AudioAnalysis.h"
+#include "support/CountedProcessing.h"
 #include "product/Halcyra.h"
 #include "support/HostFixture.h"
 
@@ -207,17 +208,7 @@ TEST(BothFormats, BlockSizeOneAndRandomSizesStayFiniteWithoutAllocating)
         host->flushParameters();
         auto buffer = noise(24000, 5);
         juce::Random random(12);
-        juce::MidiBuffer midi;
-        std::size_t allocations = 0;
-        for (int start = 0; start < buffer.getNumSamples();)
-        {
-            const auto size = std::min(buffer.getNumSamples() - start, blockSize > 0 ? blockSize : 1 + random.nextInt(1024));
-            juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, start, size);
-            const test::AnyLibraryAllocationCounter counter;
-            plugin.processBlock(block, midi);
-            allocations += counter.count();
-            start += size;
-        }
+        const auto allocations = test::processCountingAllocations(plugin, buffer, blockSize, random);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 ASSERT_TRUE(std::isfinite(buffer.getSample(c, i))) << i;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -43,7 +44,7 @@ TEST_F(MeterAccumulatorTest, FullScaleSineReadsAsItsRms)
     accumulator.prepare(48000.0);
     for (int i = 0; i < 4800; ++i)
     {
-        const auto x = static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * i / 48000.0));
+        const auto x = static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 * i / 48000.0));
         accumulator.add(x, x, 0.25);
     }
     ASSERT_EQ(meters.writeCount.load(), 10);

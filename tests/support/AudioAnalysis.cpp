@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <complex>
 
 namespace test
@@ -55,8 +56,8 @@ double bandEnergy(const std::vector<float>& signal, size_t from, size_t length, 
         std::complex<double> sum;
         for (size_t i = 0; i < length; ++i)
         {
-            const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(length));
-            const double angle = -2.0 * M_PI * static_cast<double>(bin) * static_cast<double>(i) / static_cast<double>(length);
+            const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(length));
+            const double angle = -2.0 * std::numbers::pi * static_cast<double>(bin) * static_cast<double>(i) / static_cast<double>(length);
             sum += window * signal[from + i] * std::polar(1.0, angle);
         }
         energy += std::norm(sum);

@@ -1,6 +1,7 @@
 #include "EngineRender.h"
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <xmmintrin.h>
 
@@ -25,7 +26,7 @@ Stereo sine(size_t length, double frequency, double sampleRate, float level)
     Stereo signal(length);
     for (size_t i = 0; i < length; ++i)
         signal.left[i] = signal.right[i] =
-            level * static_cast<float>(std::sin(2.0 * M_PI * frequency * static_cast<double>(i) / sampleRate));
+            level * static_cast<float>(std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / sampleRate));
     return signal;
 }
 

@@ -59,9 +59,9 @@ std::unique_ptr<juce::AudioPluginFormat> makeIsolatedLV2Format()
 }
 #endif
 
-// The file JUCE's VST3 hosting opens for a bundle. On Windows JUCE 7.0.5 loads a bundle only by
-// the module inside it (Contents/x86_64-win/<name>.vst3); a module file given directly is kept.
-juce::File vst3ModuleFile(const juce::File& bundle)
+} // namespace
+
+juce::File HostedPlugin::vst3ModuleFile(const juce::File& bundle)
 {
 #if JUCE_WINDOWS
     if (bundle.isDirectory())
@@ -69,7 +69,6 @@ juce::File vst3ModuleFile(const juce::File& bundle)
 #endif
     return bundle;
 }
-} // namespace
 
 juce::String HostedPlugin::lv2PluginUri(const juce::File& bundle)
 {

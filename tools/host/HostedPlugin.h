@@ -53,6 +53,10 @@ public:
     int getBlockSize() const { return blockSize; }
     double getSampleRate() const { return sampleRate; }
 
+    // The file JUCE's VST3 hosting opens for a bundle. On Windows JUCE 7.0.5 loads a bundle only by
+    // the module inside it (Contents/x86_64-win/<name>.vst3); elsewhere it is the bundle itself.
+    static juce::File vst3ModuleFile(const juce::File& bundle);
+
     // The VST3 parameter ID a JUCE plug-in derives from a string parameter ID.
     static juce::String vst3ParameterID(const juce::String& id);
 

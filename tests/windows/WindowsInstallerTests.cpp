@@ -1,0 +1,138 @@
+// The installer as a user runs it, silently: the bundle lands where VST3 hosts look, the app in
+// Program Files, a host loads the installed bundle, and the uninstaller takes all of it away.
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include <windows.h>
+
+namespace
+{
+
+juce::File shellFolder(int id)
+{
+    WCHAR path[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, path, id, FALSE))
+        return {};
+    return juce::File(juce::String(path));
+}
+
+bool run(const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    return process.start(command, 0) && process.waitForProcessToFinish(120000) && process.getExitCode() == 0;
+}
+
+bool waitUntilGone(const juce::Array<juce::File>& files, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        if (std::none_of(files.begin(), files.end(), [](const juce::File& f) { return f.exists(); }))
+            return true;
+        juce::Thread::sleep(100);
+    }
+    return false;
+}
+
+TEST(WindowsInstaller, InstallsWhereHostsLookAndUninstallsCompletely)
+{
+    const auto installers = juce::File(VELORIN_WINDOWS_DIST).findChildFiles(juce::File::findFiles, false, "* Setup.exe");
+    ASSERT_EQ(installers.size(), 1) << "no installer in " << VELORIN_WINDOWS_DIST;
+
+    const auto bundle = shellFolder(CSIDL_PROGRAM_FILES_COMMON).getChildFile("VST3").getChildFile("Quillfern Velorin.vst3");
+    const auto module = bundle.getChildFile("Contents").getChildFile("x86_64-win").getChildFile("Quillfern Velorin.vst3");
+    const auto folder = shellFolder(CSIDL_PROGRAM_FILES).getChildFile("Quillfern Audio").getChildFile("Quillfern Velorin");
+    const auto app = folder.getChildFile("Quillfern Velorin.exe");
+    const auto uninstaller = folder.getChildFile("Uninstall.exe");
+    ASSERT_FALSE(bundle.exists()) << "already installed: " << bundle.getFullPathName();
+
+    ASSERT_TRUE(run({ installers[0].getFullPathName(), "/S" }));
+    EXPECT_TRUE(module.existsAsFile()) << module.getFullPathName();
+    EXPECT_EQ(module.getSize(), juce::File(VELORIN_WINDOWS_DIST).getChildFile("Quillfern Velorin.vst3").getChildFile("Contents")
+                                    .getChildFile("x86_64-win").getChildFile("Quillfern Velorin.vst3").getSize());
+    EXPECT_TRUE(app.existsAsFile()) << app.getFullPathName();
+    EXPECT_TRUE(folder.getChildFile("velorin-render.exe").existsAsFile());
+    ASSERT_TRUE(uninstaller.existsAsFile());
+
+    // The installed renderer hosts the installed bundle (in a process of its own: a loaded module
+    // could not be removed by the uninstaller).
+    juce::ChildProcess render;
+    ASSERT_TRUE(render.start(juce::StringArray { folder.getChildFile("velorin-render.exe").getFullPathName(), "--plugin",
+                                                 bundle.getFullPathName(), "--list" }));
+    const auto listed = render.readAllProcessOutput();
+    ASSERT_TRUE(render.waitForProcessToFinish(60000));
+    EXPECT_EQ(render.getExitCode(), 0u) << listed;
+    EXPECT_TRUE(listed.contains("decay       Decay        1.00 s .. 60.0 s")) << listed;
+
+    // The uninstaller copies itself away and returns at once, as it does for a user.
+    ASSERT_TRUE(run({ uninstaller.getFullPathName(), "/S" }));
+    EXPECT_TRUE(waitUntilGone({ bundle, app, uninstaller, folder }, 60000));
+    EXPECT_FALSE(bundle.exists());
+    EXPECT_FALSE(folder.exists());
+}
+
+} // namespace
+
+namespace
+{
+
+struct WindowSearch
+{
+    DWORD process;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findVisibleWindowOf(HWND window, LPARAM search)
+{
+    auto& s = *reinterpret_cast<WindowSearch*>(search);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != s.process || !IsWindowVisible(window))
+        return TRUE;
+    WCHAR title[256] = {};
+    GetWindowTextW(window, title, 256);
+    if (juce::String(title).startsWith("Quillfern Velorin"))
+    {
+        s.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The Standalone app from the packages: it starts, shows its window with the editor, and closes
+// when the window is closed, as a user closes it.
+TEST(WindowsStandalone, StartsShowsItsWindowAndClosesWhenAsked)
+{
+    const auto app = juce::File(VELORIN_WINDOWS_DIST).getChildFile("Quillfern Velorin.exe");
+    ASSERT_TRUE(app.existsAsFile());
+
+    STARTUPINFOW startup {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info {};
+    auto commandLine = ("\"" + app.getFullPathName() + "\"").toWideCharPointer();
+    std::wstring writable(commandLine);
+    ASSERT_TRUE(CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+
+    WindowSearch search { info.dwProcessId };
+    for (int tries = 0; tries < 300 && search.found == nullptr; ++tries)
+    {
+        Sleep(100);
+        EnumWindows(findVisibleWindowOf, reinterpret_cast<LPARAM>(&search));
+    }
+    ASSERT_NE(search.found, nullptr) << "no window within 30 s";
+    RECT bounds {};
+    GetWindowRect(search.found, &bounds);
+    EXPECT_GE(bounds.right - bounds.left, 523);
+    EXPECT_GE(bounds.bottom - bounds.top, 202);
+
+    PostMessageW(search.found, WM_CLOSE, 0, 0);
+    const auto ended = WaitForSingleObject(info.hProcess, 30000);
+    if (ended != WAIT_OBJECT_0)
+        TerminateProcess(info.hProcess, 1);
+    EXPECT_EQ(ended, WAIT_OBJECT_0) << "the app did not close";
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+}
+
+} // namespace
