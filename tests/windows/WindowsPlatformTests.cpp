@@ -49,6 +49,39 @@ TEST(WindowsPlatform, PresetsLiveInTheShellsPersonalFolder)
     EXPECT_FLOAT_EQ(processor.getParameterState().getRawParameterValue("decay")->load(), 33.0f);
 }
 
+BOOL CALLBACK collectVisibleTitles(HWND window, LPARAM titles)
+{
+    WCHAR title[512] = {};
+    if (IsWindowVisible(window) && GetWindowTextW(window, title, 512) > 0)
+        reinterpret_cast<juce::StringArray*>(titles)->add(juce::String(title) + "|" + juce::String(juce::pointer_sized_int(window)));
+    return TRUE;
+}
+
+// "Open preset folder" creates the folder and shows it in the system's file browser.
+TEST(WindowsPlatform, OpeningThePresetFolderShowsItInTheFileBrowser)
+{
+    test::TemporaryHome home;
+    ASSERT_TRUE(home.isIsolated());
+    halcyra::Halcyra processor;
+    ambient::UserPresetLibrary library(processor);
+    library.openPresetFolder();
+    EXPECT_TRUE(library.getUserPresetFolder().isDirectory());
+
+    juce::StringArray titles;
+    HWND browser = nullptr;
+    for (int tries = 0; tries < 200 && browser == nullptr; ++tries)
+    {
+        Sleep(100);
+        titles.clear();
+        EnumWindows(collectVisibleTitles, reinterpret_cast<LPARAM>(&titles));
+        for (const auto& entry : titles)
+            if (entry.upToLastOccurrenceOf("|", false, false).contains("Halcyra"))
+                browser = reinterpret_cast<HWND>(entry.fromLastOccurrenceOf("|", false, false).getLargeIntValue());
+    }
+    ASSERT_NE(browser, nullptr) << "no window shows the folder; visible windows: " << titles.joinIntoString(", ");
+    PostMessageW(browser, WM_CLOSE, 0, 0);
+}
+
 bool processorAndSystemHaveAvx2()
 {
     unsigned a = 0, b = 0, c = 0, d = 0;

@@ -40,6 +40,8 @@ fetch() # source package, version
 {
     (cd "$work" && apt-get "${apt_options[@]}" -q source --download-only "$1=$2" > /dev/null) \
         || { echo "Debian no longer offers $1 $2: update the pinned version in $0" >&2; exit 1; }
+    # apt has checked the files against the archive's signed index; the uploader's own signature
+    # would need keyrings this machine does not have.
     (cd "$work" && dpkg-source --no-check -x ./"$1"_"${2#*:}".dsc "src-$1" > /dev/null)
 }
 fetch libpng1.6 "$png_version"

@@ -25,5 +25,4 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver --wait
 fi
 
-set -o pipefail
 wine "$@" | tr -d '\r'
