@@ -78,7 +78,7 @@ TEST_P(MatchesReference, SampleBySample)
             worstAt = i;
         }
     }
-    // Measured: 1.4e-4 to 3.1e-4 of the peak over the four scenarios.
+    // Measured: 1.4e-4 to 3.1e-4 of the peak over the five scenarios.
     EXPECT_LT(worst / scale, 5.0e-4f) << "worst at sample " << worstAt;
     EXPECT_LT(test::decibels(std::sqrt(differenceEnergy / signalEnergy)), -80.0);
     EXPECT_NEAR(ourEnergy, theirEnergy, 1.0e-3 * std::max(1.0, theirEnergy));
@@ -96,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                    with({ { &EngineSettings::decay, 60.0f }, { &EngineSettings::blur, 1.0f }, { &EngineSettings::damping, 0.0f },
                           { &EngineSettings::diffusion, 1.0f }, { &EngineSettings::shimmer, 1.0f }, { &EngineSettings::ratio, 4.0f },
                           { &EngineSettings::highcut, 20000.0f }, { &EngineSettings::lowcut, 800.0f } }),
-                   with({ { &EngineSettings::size, 0.1f }, { &EngineSettings::predelay, 0.0f }, { &EngineSettings::decay, 1.0f } }) }),
+                   with({ { &EngineSettings::size, 0.1f }, { &EngineSettings::predelay, 0.0f }, { &EngineSettings::decay, 1.0f } }) },
+        Scenario { "EverySettingGlidesAt96k", 96000.0f, {},
+                   with({ { &EngineSettings::decay, 1.0f }, { &EngineSettings::flutter, 1.0f }, { &EngineSettings::blur, 0.0f },
+                          { &EngineSettings::damping, 1.0f }, { &EngineSettings::size, 0.4f }, { &EngineSettings::predelay, 250.0f },
+                          { &EngineSettings::diffusion, 0.0f }, { &EngineSettings::mod, 1.0f }, { &EngineSettings::highcut, 1000.0f },
+                          { &EngineSettings::lowcut, 800.0f } }) }),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

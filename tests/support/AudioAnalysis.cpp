@@ -65,6 +65,19 @@ double bandEnergy(const std::vector<float>& signal, size_t from, size_t length, 
     return energy;
 }
 
+double roughness(const std::vector<float>& signal, size_t from, size_t to)
+{
+    to = std::min(to, signal.size() - 1);
+    double change = 0.0, level = 0.0;
+    for (size_t i = std::max<size_t>(from, 1); i < to; ++i)
+    {
+        const double second = static_cast<double>(signal[i + 1]) - 2.0 * signal[i] + signal[i - 1];
+        change += second * second;
+        level += static_cast<double>(signal[i]) * signal[i];
+    }
+    return 10.0 * std::log10(std::max(change, 1.0e-300) / std::max(level, 1.0e-300));
+}
+
 double correlation(const std::vector<float>& a, const std::vector<float>& b, size_t from, size_t to)
 {
     double ab = 0, aa = 0, bb = 0;

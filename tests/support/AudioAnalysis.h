@@ -18,6 +18,11 @@ double slope(const std::vector<double>& x, const std::vector<double>& y);
 double bandEnergy(const std::vector<float>& signal, std::size_t from, std::size_t length, double sampleRate, double frequency,
                   double bandwidth);
 
+// Level of the signal's second difference against the signal's own level over [from, to), in dB:
+// rises with clicks, zipper noise and harsh high-frequency content. A 440 Hz sine at 48 kHz gives
+// about -50 dB.
+double roughness(const std::vector<float>& signal, std::size_t from, std::size_t to);
+
 double correlation(const std::vector<float>& a, const std::vector<float>& b, std::size_t from, std::size_t to);
 
 } // namespace test

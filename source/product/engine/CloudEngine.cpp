@@ -59,6 +59,12 @@ void CloudEngine::prepare(float newSampleRate, const EngineSettings& newSettings
 
     sizeCoefficient = onePole(0.06f * sampleRate);
     freezeCoefficient = onePole(0.04f * sampleRate);
+    glides.setCoefficient(onePole(0.03f * sampleRate));
+    // The longest cloud tap moves the most with the size.
+    const auto longestTap = cloudTapMs[0][3] * sampleRate / 1000.0f;
+    sizeGrowthLimit = maxDelayGrowth / longestTap;
+    sizeShrinkLimit = maxDelayShrink / longestTap;
+    std::copy(std::begin(tankBaseMs), std::end(tankBaseMs), tankBaseLengths.begin());
     shimmer.setEnvelopeTimes(sampleRate);
 
     for (int c = 0; c < 2; ++c)
@@ -74,6 +80,9 @@ void CloudEngine::prepare(float newSampleRate, const EngineSettings& newSettings
 
     clear();
     setSettings(newSettings);
+    glides.snap();
+    glidesAhead = false;
+    applyGlides();
 
     smoothedSize = settings.size;
     smoothedPredelay = std::clamp(settings.predelay, 0.0f, 400.0f) * sampleRate / 1000.0f;
@@ -128,19 +137,43 @@ void CloudEngine::setSettings(const EngineSettings& newSettings)
     const auto sr = sampleRate;
     settings = finite(newSettings);
     settings.size = std::min(std::max(settings.size, 0.1f), 3.0f);
-    decayTime = std::max(settings.decay, 0.2f) * 0.935f;
 
-    const auto f = clamp01(settings.flutter);
-    flutterDepthSine = f * 0.22f * sr / 1000.0f;
-    flutterDepthRandom = f * 2.4f * sr / 1000.0f;
+    SettingGlides::Values targets {};
+    targets[SettingGlides::decay] = std::max(settings.decay, 0.2f);
+    targets[SettingGlides::flutter] = clamp01(settings.flutter);
+    targets[SettingGlides::blur] = clamp01(settings.blur);
+    targets[SettingGlides::damping] = clamp01(settings.damping);
+    targets[SettingGlides::diffusion] = clamp01(settings.diffusion);
+    targets[SettingGlides::modDepth] = clamp01(settings.mod);
+    targets[SettingGlides::highcut] = std::min(std::max(settings.highcut, 200.0f), 20000.0f);
+    targets[SettingGlides::lowcut] = std::min(std::max(settings.lowcut, 10.0f), 2000.0f);
+    glides.setTargets(targets);
+
     flutterIncrement = 39.584068f / sr;
-
     modIncrement = (settings.mod * 0.55f + 0.12f) * twoPi / sr;
-    modDepth = clamp01(settings.mod) * 0.0035f * sr;
     for (int i = 0; i < numTankLines; ++i)
         phaseSteps[static_cast<size_t>(i)] = (1.0f + 0.137f * static_cast<float>(i)) * modIncrement;
+    shimmer.setSettings(settings.shimmer, settings.ratio, sr);
 
-    const auto b = clamp01(settings.blur);
+    applyGlides();
+}
+
+void CloudEngine::followGlides()
+{
+    const auto sr = sampleRate;
+    const auto f = glides[SettingGlides::flutter];
+    flutterDepthSine = f * 0.22f * sr / 1000.0f;
+    flutterDepthRandom = f * 2.4f * sr / 1000.0f;
+    modDepth = glides[SettingGlides::modDepth] * 0.0035f * sr;
+}
+
+void CloudEngine::applyGlides()
+{
+    const auto sr = sampleRate;
+    decayTime = glides[SettingGlides::decay] * 0.935f;
+    followGlides();
+
+    const auto b = glides[SettingGlides::blur];
     for (int c = 0; c < 2; ++c)
     {
         for (auto& stage : smear[c])
@@ -148,16 +181,14 @@ void CloudEngine::setSettings(const EngineSettings& newSettings)
         for (auto& stage : loop[c])
             stage.setGain(0.68f * b);
         for (auto& stage : diffusers[c])
-            stage.setGain(0.72f * clamp01(settings.diffusion));
-
+            stage.setGain(0.72f * glides[SettingGlides::diffusion]);
     }
 
-    highCut.setCutoff(settings.highcut, 200.0f, 20000.0f, sr);
-    lowCut.setCutoff(settings.lowcut, 10.0f, 2000.0f, sr);
-    shimmer.setSettings(settings.shimmer, settings.ratio, sr);
+    highCut.setCutoff(glides[SettingGlides::highcut], 200.0f, 20000.0f, sr);
+    lowCut.setCutoff(glides[SettingGlides::lowcut], 10.0f, 2000.0f, sr);
 
     // 20 kHz at no damping down to 1.1 kHz at full damping.
-    const auto dampCutoff = std::min(std::max(20000.0f * stablePow(0.055f, clamp01(settings.damping)), 1.0f), 0.49f * sr);
+    const auto dampCutoff = std::min(std::max(20000.0f * stablePow(0.055f, glides[SettingGlides::damping]), 1.0f), 0.49f * sr);
     dampCoefficient = 1.0f - stableExp(-twoPi * dampCutoff / sr);
     cloudWeight = 0.62f - 0.22f * b;
 
@@ -220,13 +251,43 @@ int CloudEngine::chunkLength(int offset, int remaining) const
     const auto smallestSize = std::min({ smoothedSize, settings.size, delaysSize });
     const auto shortestDelay = smallestSize * std::min(tankBaseMs[0], cloudTapMs[0][0]) * ms;
     const auto safe = floorToInt(shortestDelay) - 1;
-    const auto settled = smoothedSize + (settings.size - smoothedSize) * sizeCoefficient == smoothedSize
-                         && delaysSize == smoothedSize; // the size will not move again
-    const auto longest = settled ? maxChunk : 32 - (offset & 31);
+    const auto longest = controlsSettled() ? maxChunk : 32 - (offset & 31);
     return std::max(1, std::min({ longest, remaining, safe }));
 }
 
-void CloudEngine::stepControls(int offset, int length)
+bool CloudEngine::controlsSettled() const
+{
+    return smoothedSize + (settings.size - smoothedSize) * sizeCoefficient == smoothedSize
+           && delaysSize == smoothedSize // the size will not move again
+           && !glides.isMoving() && !glidesAhead;
+}
+
+// One sample of the size and the gliding settings, and at every 32nd (`update`) the lengths,
+// gains and coefficients that follow them.
+void CloudEngine::stepGlides(bool update)
+{
+    smoothedSize += std::clamp((settings.size - smoothedSize) * sizeCoefficient, -sizeShrinkLimit, sizeGrowthLimit);
+    if (glides.isMoving())
+    {
+        glides.step();
+        followGlides();
+        glidesAhead = true;
+    }
+    if (update)
+    {
+        if (glidesAhead)
+        {
+            applyGlides();
+            glidesAhead = glides.isMoving();
+        }
+        else if (smoothedSize != delaysSize) // unchanged size: the same lengths and gains
+            updateDelays(smoothedSize);
+    }
+}
+
+// `moving`: the chunk's controls are not settled, so the size and the depths may change from
+// sample to sample. Settled, they keep their values and bits.
+void CloudEngine::stepControls(int offset, int length, bool moving)
 {
     const auto ms = sampleRate / 1000.0f;
     const auto predelayTarget = std::min(std::max(settings.predelay, 0.0f), 400.0f) * ms;
@@ -234,17 +295,22 @@ void CloudEngine::stepControls(int offset, int length)
 
     for (int j = 0; j < length; ++j)
     {
-        smoothedSize += (settings.size - smoothedSize) * sizeCoefficient;
-        smoothedPredelay += (predelayTarget - smoothedPredelay) * sizeCoefficient;
+        if (moving)
+            stepGlides(j == 0 && (offset & 31) == 0);
+        smoothedPredelay += std::clamp((predelayTarget - smoothedPredelay) * sizeCoefficient, -maxDelayShrink, maxDelayGrowth);
         z += (freezeTarget - z) * freezeCoefficient;
-        if (j == 0 && (offset & 31) == 0 && smoothedSize != delaysSize) // unchanged size: the same lengths and gains
-            updateDelays(smoothedSize);
 
         chunk.size[j] = smoothedSize;
         chunk.predelay[j] = smoothedPredelay;
         chunk.freeze[j] = z;
         chunk.damping[j] = (1.0f - dampCoefficient) * z + dampCoefficient; // no damping when frozen
         chunk.open[j] = 1.0f - z;
+        if (moving)
+        {
+            chunk.sineDepth[j] = flutterDepthSine;
+            chunk.randomDepth[j] = flutterDepthRandom;
+            chunk.modDepth[j] = modDepth;
+        }
 
         // For now, the flutter holds its phase and the fast random value r1.
         chunk.flutter[j] = random1.step(randomState);
@@ -256,17 +322,21 @@ void CloudEngine::stepControls(int offset, int length)
     }
 
     // t, the flutter in samples, four samples at a time.
-    const auto sineDepth = Float4::broadcast(flutterDepthSine);
-    const auto randomDepth = Float4::broadcast(flutterDepthRandom);
+    if (!moving)
+    {
+        std::fill_n(chunk.sineDepth, length, flutterDepthSine);
+        std::fill_n(chunk.randomDepth, length, flutterDepthRandom);
+    }
     const auto one = Float4::broadcast(1.0f);
     int j = 0;
     for (; j + 4 <= length; j += 4)
     {
         const auto sine = sin4(Float4::load(chunk.flutterPhase + j));
-        ((sine + one) * sineDepth + (Float4::load(chunk.flutter + j) + one) * randomDepth).store(chunk.flutter + j);
+        ((sine + one) * Float4::load(chunk.sineDepth + j) + (Float4::load(chunk.flutter + j) + one) * Float4::load(chunk.randomDepth + j))
+            .store(chunk.flutter + j);
     }
     for (; j < length; ++j)
-        chunk.flutter[j] = (fastSin(chunk.flutterPhase[j]) + 1.0f) * flutterDepthSine + (chunk.flutter[j] + 1.0f) * flutterDepthRandom;
+        chunk.flutter[j] = (fastSin(chunk.flutterPhase[j]) + 1.0f) * chunk.sineDepth[j] + (chunk.flutter[j] + 1.0f) * chunk.randomDepth[j];
 }
 
 void CloudEngine::runPredelay(int channel, const float* input, int length)
@@ -409,11 +479,12 @@ void CloudEngine::feedCloudLine(int channel, int length)
         cloudLines[channel].write(softClip(((1.0f - g) * chunk.freeze[j] + g) * looped[j] + smeared[j]));
 }
 
-void CloudEngine::readTank(int length)
+// `moving`: the size or the mod depth may change within the chunk, so the lengths and the depth
+// are taken per sample; settled, they are the same every sample (and the same bits).
+void CloudEngine::readTank(int length, bool moving)
 {
     const auto one = Float4::broadcast(1.0f);
     const auto fullTurn = Float4::broadcast(twoPi);
-    const auto depth = Float4::broadcast(modDepth);
     const auto mask = Int4::broadcast(tankMask);
     const auto* memory = tankMemory.data();
     const auto stride = tankLineStride;
@@ -431,6 +502,9 @@ void CloudEngine::readTank(int length)
         const auto newest = Float4::broadcast(static_cast<float>(((tankWrite + j) & tankMask) - 1));
         const auto damping = Float4::broadcast(chunk.damping[j]);
         const auto frozen = Float4::broadcast(chunk.freeze[j]);
+        const auto depth = Float4::broadcast(moving ? chunk.modDepth[j] : modDepth);
+        const auto size = Float4::broadcast(chunk.size[j]); // the lengths follow the size every sample
+        const auto ms = Float4::broadcast(sampleRate / 1000.0f);
 
         // Four lines at a time: the sine of each phase (read before the phase steps), the
         // modulated read position between two samples of its line, the damping one-pole and the
@@ -442,7 +516,8 @@ void CloudEngine::readTank(int length)
             phase = phase + Float4::load(&phaseSteps[h]);
             Float4::selectGreater(phase, fullTurn, phase - fullTurn, phase).store(&phases[h]);
 
-            const auto p = newest - ((modulation + one) * depth + Float4::load(&tankLengths[h]) + flutter);
+            const auto lengths = moving ? size * Float4::load(&tankBaseLengths[h]) * ms : Float4::load(&tankLengths[h]);
+            const auto p = newest - ((modulation + one) * depth + lengths + flutter);
             const auto index = Int4::floorOf(p);
             const auto lineStart = lineStarts[h / 4];
             const auto a = ((index & mask) + lineStart).gather(memory);
@@ -459,15 +534,17 @@ void CloudEngine::readTank(int length)
 
 #if HALCYRA_HAS_WIDE
 // readTank with all eight lines in one register and the reads gathered.
-HALCYRA_WIDE void CloudEngine::readTankWide(int length)
+HALCYRA_WIDE void CloudEngine::readTankWide(int length, bool moving)
 {
     const auto one = Float8::broadcast(1.0f);
     const auto fullTurn = Float8::broadcast(twoPi);
-    const auto depth = Float8::broadcast(modDepth);
     const auto mask = Int8::broadcast(tankMask);
     const auto stride = tankLineStride;
     const auto lineStart = Int8::of(0, stride, 2 * stride, 3 * stride, 4 * stride, 5 * stride, 6 * stride, 7 * stride);
-    const auto lengths = Float8::load(tankLengths.data());
+    const auto baseLengths = Float8::load(tankBaseLengths.data());
+    const auto ms = Float8::broadcast(sampleRate / 1000.0f);
+    const auto settledLengths = Float8::load(tankLengths.data());
+    const auto settledDepth = Float8::broadcast(modDepth);
     const auto steps = Float8::load(phaseSteps.data());
     const auto gain = Float8::load(tankGains.data());
     const auto* memory = tankMemory.data();
@@ -487,6 +564,8 @@ HALCYRA_WIDE void CloudEngine::readTankWide(int length)
         phase = phase + steps;
         phase = Float8::selectGreater(phase, fullTurn, phase - fullTurn, phase);
 
+        const auto lengths = moving ? Float8::broadcast(chunk.size[j]) * baseLengths * ms : settledLengths;
+        const auto depth = moving ? Float8::broadcast(chunk.modDepth[j]) : settledDepth;
         const auto p = newest - ((modulation + one) * depth + lengths + flutter);
         const auto index = Int8::floorOf(p);
         const auto a = ((index & mask) + lineStart).gather(memory);
@@ -610,7 +689,8 @@ void CloudEngine::prefetch(int length) const
 void CloudEngine::processChunk(float* left, float* right, int offset, int length)
 {
     prefetch(length);
-    stepControls(offset, length);
+    const auto moving = !controlsSettled();
+    stepControls(offset, length, moving);
     runPredelay(0, left, length);
     runPredelay(1, right, length);
     for (int channel = 0; channel < 2; ++channel)
@@ -626,10 +706,10 @@ void CloudEngine::processChunk(float* left, float* right, int offset, int length
     feedCloudLine(1, length);
 #if HALCYRA_HAS_WIDE
     if (wide)
-        readTankWide(length);
+        readTankWide(length, moving);
     else
 #endif
-        readTank(length);
+        readTank(length, moving);
     writeOutputs(left, right, length);
     runShimmer(length);
     for (int j = 0; j < length; ++j)

@@ -12,6 +12,7 @@
 #include "Float4.h"
 #include "Float8.h"
 #include "RandomModulator.h"
+#include "SettingGlides.h"
 #include "ShimmerVoice.h"
 #include "ToneFilter.h"
 
@@ -33,7 +34,9 @@ public:
     // constants, applies the settings and snaps the smoothed values to them.
     void prepare(float sampleRate, const EngineSettings& settings);
 
-    // Every coefficient, once per block; ends with updateDelays().
+    // Every coefficient, once per block; ends with updateDelays(). Decay, flutter, blur, damping,
+    // diffusion, mod depth and the tone filters glide to a new setting over about 30 ms (their
+    // coefficients follow every 32 samples, the flutter and mod depths every sample).
     void setSettings(const EngineSettings& settings);
     // Tank lengths and the reverb-time gains of the tank and the cloud loop, for a size.
     void updateDelays(float size);
@@ -79,6 +82,7 @@ private:
     struct Chunk
     {
         float size[maxChunk], predelay[maxChunk], freeze[maxChunk], damping[maxChunk], open[maxChunk];
+        float sineDepth[maxChunk], randomDepth[maxChunk], modDepth[maxChunk]; // the depths, gliding
         float flutterPhase[maxChunk], flutter[maxChunk], drift[maxChunk]; // t and the slow random r2
         float predelayed[2][maxChunk], cloud[2][maxChunk], longestTap[2][maxChunk];
         float smeared[2][maxChunk], looped[2][maxChunk];
@@ -87,10 +91,17 @@ private:
     };
 
     void sizeMemory();
+    // The coefficients that follow the gliding settings, and the tank's lengths and gains.
+    void applyGlides();
+    void followGlides(); // the depths read every sample
     int chunkLength(int offset, int remaining) const;
+    // Nothing the controls hold will move in the next samples: no size, setting or coefficient
+    // glide is under way.
+    bool controlsSettled() const;
     void prefetch(int length) const;
     void processChunk(float* left, float* right, int offset, int length);
-    void stepControls(int offset, int length);
+    void stepControls(int offset, int length, bool moving);
+    void stepGlides(bool update);
     void runPredelay(int channel, const float* input, int length);
     void readCloudTapsAt(int channel, int sample);
     void readCloudTaps(int channel, int length, int from);
@@ -98,9 +109,9 @@ private:
     HALCYRA_WIDE void readCloudTapsWide(int channel, int length);
 #endif
     void feedCloudLine(int channel, int length);
-    void readTank(int length);
+    void readTank(int length, bool moving);
 #if HALCYRA_HAS_WIDE
-    HALCYRA_WIDE void readTankWide(int length);
+    HALCYRA_WIDE void readTankWide(int length, bool moving);
 #endif
     void writeOutputs(float* left, float* right, int length);
     void runShimmer(int length);
@@ -108,6 +119,8 @@ private:
 
     float sampleRate = 44100.0f;
     EngineSettings settings;
+    SettingGlides glides;
+    bool glidesAhead = false; // the glides moved since their coefficients were last computed
     float decayTime = 8.0f * 0.935f; // T: the tank's 60 dB decay time in seconds
 
     // Tank: eight lines of one power-of-two capacity, one after the other, so that a line's reads
@@ -119,7 +132,8 @@ private:
     int tankLineStride = 0;
     int tankMask = 0;
     int tankWrite = 0;
-    alignas(16) std::array<float, numTankLines> tankLengths {};
+    alignas(16) std::array<float, numTankLines> tankLengths {}; // at the size of the last update
+    alignas(16) std::array<float, numTankLines> tankBaseLengths {}; // milliseconds at size 1
     alignas(16) std::array<float, numTankLines> tankGains {};
     alignas(16) std::array<float, numTankLines> dampStates {};
     alignas(16) std::array<float, numTankLines> phases {};
@@ -144,6 +158,14 @@ private:
     float smoothedPredelay = 0.0f;
     float z = 0.0f;
     float sizeCoefficient = 0.001f;
+    // Size and pre-delay glide with the one-pole, but their delays never change faster than this
+    // many samples per sample: a read that moves bends the pitch of what it reads, and faster
+    // moves turn a glide into a shriek (or play the line backwards). Growing bends down by an
+    // octave at most; shrinking bends up by a major third at most, as what circulates in a
+    // shrinking loop climbs again on every pass.
+    static constexpr float maxDelayGrowth = 0.5f;
+    static constexpr float maxDelayShrink = 0.25f;
+    float sizeGrowthLimit = 1.0f, sizeShrinkLimit = 1.0f; // per sample
     float freezeCoefficient = 0.001f;
 
     float flutterDepthSine = 0.0f;

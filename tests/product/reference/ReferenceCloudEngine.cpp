@@ -119,6 +119,7 @@ void ReferenceCloudEngine::prepare(float sampleRate, const halcyra::EngineSettin
         shPhase[c] = 0;
     }
     sizeCoefficient = 1.0f - std::exp(-1.0f / (0.06f * sr));
+    glideCoefficient = 1.0f - std::exp(-1.0f / (0.03f * sr));
     freezeCoefficient = 1.0f - std::exp(-1.0f / (0.04f * sr));
     attack = 1.0f - std::exp(-1.0f / (0.005f * sr));
     release = 1.0f - std::exp(-1.0f / (0.4f * sr));
@@ -131,6 +132,10 @@ void ReferenceCloudEngine::prepare(float sampleRate, const halcyra::EngineSettin
         phase[i] = phases[i];
     clear();
     setSettings(s);
+    for (int i = 0; i < 8; ++i)
+        glide[i] = glideTarget[i];
+    gliding = glidesAhead = false;
+    applyGlides();
     smoothedSize = st.size;
     smoothedPredelay = st.predelay * sr / 1000.0f;
     z = st.freeze ? 1.0f : 0.0f;
@@ -140,14 +145,58 @@ void ReferenceCloudEngine::setSettings(const halcyra::EngineSettings& s)
 {
     st = s;
     st.size = std::min(std::max(st.size, 0.1f), 3.0f);
-    T = std::max(st.decay, 0.2f) * 0.935f;
-    const float f = clamp(st.flutter);
-    flutterDepthSine = f * 0.22f * sr / 1000.0f;
-    flutterDepthRandom = f * 2.4f * sr / 1000.0f;
+    const float targets[8] = { std::max(st.decay, 0.2f),
+                               clamp(st.flutter),
+                               clamp(st.blur),
+                               clamp(st.damping),
+                               clamp(st.diffusion),
+                               clamp(st.mod),
+                               std::min(std::max(st.highcut, 200.0f), 20000.0f),
+                               std::min(std::max(st.lowcut, 10.0f), 2000.0f) };
+    gliding = false;
+    for (int i = 0; i < 8; ++i)
+    {
+        glideTarget[i] = targets[i];
+        gliding = gliding || glide[i] != targets[i];
+    }
     flutterIncrement = 39.584068f / sr;
     modIncrement = (st.mod * 0.55f + 0.12f) * TWO_PI / sr;
-    modDepth = clamp(st.mod) * 0.0035f * sr;
-    const float b = clamp(st.blur);
+    shLowCoefficient = 1.0f - std::exp(-TWO_PI * std::min(8500.0f, 0.49f * sr) / sr);
+    shimmerAmount = clamp(st.shimmer) * 0.5f;
+    ratio = st.ratio;
+    applyGlides();
+}
+
+// Each gliding setting one sample nearer its target; all land on their targets together once
+// every one is within a millionth (relative above 1).
+void ReferenceCloudEngine::stepGlides()
+{
+    bool arrived = true;
+    for (int i = 0; i < 8; ++i)
+    {
+        glide[i] += (glideTarget[i] - glide[i]) * glideCoefficient;
+        if (std::fabs(glideTarget[i] - glide[i]) > 1.0e-6f * std::max(1.0f, std::fabs(glideTarget[i])))
+            arrived = false;
+    }
+    if (arrived)
+    {
+        for (int i = 0; i < 8; ++i)
+            glide[i] = glideTarget[i];
+        gliding = false;
+    }
+    flutterDepthSine = glide[1] * 0.22f * sr / 1000.0f;
+    flutterDepthRandom = glide[1] * 2.4f * sr / 1000.0f;
+    modDepth = glide[5] * 0.0035f * sr;
+    glidesAhead = true;
+}
+
+void ReferenceCloudEngine::applyGlides()
+{
+    T = glide[0] * 0.935f;
+    flutterDepthSine = glide[1] * 0.22f * sr / 1000.0f;
+    flutterDepthRandom = glide[1] * 2.4f * sr / 1000.0f;
+    modDepth = glide[5] * 0.0035f * sr;
+    const float b = glide[2];
     for (int c = 0; c < 2; ++c)
     {
         for (auto& a : smear[c])
@@ -155,17 +204,14 @@ void ReferenceCloudEngine::setSettings(const halcyra::EngineSettings& s)
         for (auto& a : loop[c])
             a.gain = 0.68f * b;
         for (auto& a : diff[c])
-            a.gain = 0.72f * clamp(st.diffusion);
-        hi[c].tune(std::min(std::min(std::max(st.highcut, 200.0f), 20000.0f), 0.48f * sr), sr);
-        lo[c].tune(std::min(std::min(std::max(st.lowcut, 10.0f), 2000.0f), 0.48f * sr), sr);
+            a.gain = 0.72f * glide[4];
+        hi[c].tune(std::min(glide[6], 0.48f * sr), sr);
+        lo[c].tune(std::min(glide[7], 0.48f * sr), sr);
     }
-    shLowCoefficient = 1.0f - std::exp(-TWO_PI * std::min(8500.0f, 0.49f * sr) / sr);
-    float fd = 20000.0f * std::pow(0.055f, clamp(st.damping));
+    float fd = 20000.0f * std::pow(0.055f, glide[3]);
     fd = std::min(std::max(fd, 1.0f), 0.49f * sr);
     dampCoefficient = 1.0f - std::exp(-TWO_PI * fd / sr);
     cloudWeight = 0.62f - 0.22f * b;
-    shimmerAmount = clamp(st.shimmer) * 0.5f;
-    ratio = st.ratio;
     updateDelays(smoothedSize);
 }
 
@@ -216,17 +262,31 @@ void ReferenceCloudEngine::clear()
 void ReferenceCloudEngine::process(float* left, float* right, int n)
 {
     const float taps[2][4] = { { 89, 157, 241, 331 }, { 113, 193, 263, 307 } };
+    const float base[8] = { 29.7f, 37.1f, 41.1f, 43.7f, 53.3f, 59.9f, 67.1f, 73.3f };
     const float ms = sr / 1000.0f;
     const float predelayTarget = std::min(std::max(st.predelay, 0.0f), 400.0f) * ms;
     const float freezeTarget = st.freeze ? 1.0f : 0.0f;
 
     for (int s = 0; s < n; ++s)
     {
-        smoothedSize += (st.size - smoothedSize) * sizeCoefficient;
-        smoothedPredelay += (predelayTarget - smoothedPredelay) * sizeCoefficient;
+        // Neither the longest cloud tap (331 ms at size 1) nor the pre-delay grows by more than half
+        // a sample per sample or shrinks by more than a quarter.
+        const float longest = 331.0f * ms;
+        smoothedSize += std::min(std::max((st.size - smoothedSize) * sizeCoefficient, -0.25f / longest), 0.5f / longest);
+        smoothedPredelay += std::min(std::max((predelayTarget - smoothedPredelay) * sizeCoefficient, -0.25f), 0.5f);
         z += (freezeTarget - z) * freezeCoefficient;
+        if (gliding)
+            stepGlides();
         if (s % 32 == 0)
-            updateDelays(smoothedSize);
+        {
+            if (glidesAhead)
+            {
+                applyGlides();
+                glidesAhead = gliding;
+            }
+            else
+                updateDelays(smoothedSize);
+        }
         const float dampEffective = (1 - dampCoefficient) * z + dampCoefficient;
         const float open = 1 - z;
 
@@ -318,7 +378,8 @@ void ReferenceCloudEngine::process(float* left, float* right, int n)
             if (phase[i] > TWO_PI)
                 phase[i] -= TWO_PI;
             const float tau = i % 2 == 0 ? -1.0f : 1.0f;
-            const float read = tank[i].behind((m + 1) * modDepth + len[i] + (1 + tau * 0.25f * r2) * t);
+            const float length = smoothedSize * base[i] * ms; // the lengths follow the size every sample
+            const float read = tank[i].behind((m + 1) * modDepth + length + (1 + tau * 0.25f * r2) * t);
             damp[i] += (read - damp[i]) * dampEffective;
             y[i] = ((1 - gain[i]) * z + gain[i]) * damp[i];
             S += y[i];

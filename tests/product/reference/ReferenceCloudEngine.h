@@ -52,12 +52,16 @@ public:
     void prepare(float sampleRate, const halcyra::EngineSettings& s);
     void setSettings(const halcyra::EngineSettings& s);
     void updateDelays(float size);
+    // The coefficients of the gliding settings (decay, flutter, blur, damping, diffusion, mod
+    // depth, high cut, low cut), then updateDelays.
+    void applyGlides();
     void process(float* left, float* right, int n);
     void clear();
     float energy = 0.0f;
 
 private:
     float uniform();
+    void stepGlides();
     float sr = 44100.0f;
     halcyra::EngineSettings st;
     float T = 8.0f * 0.935f;
@@ -70,6 +74,8 @@ private:
     float flutterDepthSine = 0, flutterDepthRandom = 0, flutterIncrement = 0, flutterPhase = 0;
     float modDepth = 0, modIncrement = 0;
     Wander r[2];
+    float glideTarget[8] = {}, glide[8] = {}, glideCoefficient = 0.001f;
+    bool gliding = false, glidesAhead = false;
     uint32_t state = 0x51a7c0deu;
     float dampCoefficient = 1.0f, cloudWeight = 0.5f;
     float prevL = 0, prevR = 0;

@@ -1,0 +1,71 @@
+// The engine settings whose change would otherwise be heard as a step (a gain, a filter or a
+// read position jumping at a block boundary): each follows its target sample by sample with a
+// one-pole and lands exactly on it, so a glide always ends in the coefficients the target itself
+// gives.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace halcyra
+{
+
+class SettingGlides
+{
+public:
+    // decay in seconds (at least 0.2), flutter, blur, damping, diffusion and mod depth as 0..1,
+    // high cut and low cut in Hz.
+    enum Setting
+    {
+        decay,
+        flutter,
+        blur,
+        damping,
+        diffusion,
+        modDepth,
+        highcut,
+        lowcut,
+        count
+    };
+    using Values = std::array<float, count>;
+
+    void setCoefficient(float newCoefficient) { coefficient = newCoefficient; }
+
+    void setTargets(const Values& newTargets)
+    {
+        targets = newTargets;
+        for (int i = 0; i < count; ++i)
+            tolerances[i] = 1.0e-6f * std::max(1.0f, std::abs(targets[i]));
+        moving = targets != values;
+    }
+
+    // Jumps to the targets (at preparation).
+    void snap()
+    {
+        values = targets;
+        moving = false;
+    }
+
+    bool isMoving() const { return moving; }
+    float operator[](Setting setting) const { return values[setting]; }
+
+    // One sample. Within a millionth of every target (relative above 1), the values land on it.
+    void step()
+    {
+        for (int i = 0; i < count; ++i)
+            values[i] += (targets[i] - values[i]) * coefficient;
+        bool far = false;
+        for (int i = 0; i < count; ++i)
+            far = far || std::abs(targets[i] - values[i]) > tolerances[i];
+        if (!far)
+            snap();
+    }
+
+private:
+    Values targets {}, values {}, tolerances {};
+    float coefficient = 0.001f;
+    bool moving = false;
+};
+
+} // namespace halcyra
