@@ -99,7 +99,7 @@ void processBlockCase(benchmark::State& state)
 BENCHMARK(processBlockCase)
     ->ArgNames({ "case", "rate" })
     ->Args({ 0, 44100 })->Args({ 0, 48000 })->Args({ 0, 96000 })->Args({ 0, 192000 })
-    ->Args({ 1, 48000 })->Args({ 2, 48000 })->Args({ 3, 48000 })->Args({ 4, 48000 })->Args({ 5, 48000 });
+    ->Args({ 1, 48000 })->Args({ 2, 48000 })->Args({ 3, 48000 })->Args({ 4, 48000 })->Args({ 5, 48000 })->Args({ 6, 48000 });
 
 // A large session: 100 instances on one thread, one second of 48 kHz stereo in blocks of 128 per
 // iteration. core_percent is the share of real time the hundred take together.

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     const auto* found = findProfileCase(caseName);
     if (found == nullptr || sampleRate < 8000.0 || seconds <= 0.0)
     {
-        std::fprintf(stderr, "usage: velorin_profile [defaults|freeze|shimmer100|size10|size300|silence] [rate] [seconds]\n");
+        std::fprintf(stderr, "usage: velorin_profile [defaults|freeze|shimmer100|size10|size300|silence|glides] [rate] [seconds]\n");
         return 2;
     }
 

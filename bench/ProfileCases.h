@@ -12,6 +12,7 @@ struct ProfileCase
     const char* name;
     std::vector<std::pair<const char*, float>> values; // plain values
     bool silentInput = false;                           // after half a second of noise
+    std::vector<std::pair<const char*, float>> varied {}; // Vary ranges, at the fastest rate
 };
 
 inline const std::vector<ProfileCase>& profileCases()
@@ -23,6 +24,9 @@ inline const std::vector<ProfileCase>& profileCases()
         { "size10", { { "shimmer", 50.0f }, { "size", 10.0f } } },
         { "size300", { { "shimmer", 50.0f }, { "size", 300.0f } } },
         { "silence", { { "shimmer", 50.0f } }, true },
+        // Settings that never stop gliding: Vary moves them every 1/64 note.
+        { "glides", { { "shimmer", 50.0f } }, false,
+          { { "size", 0.25f }, { "decay", 0.25f }, { "blur", 0.25f }, { "highcut", 0.25f }, { "mod", 0.25f } } },
     };
     return all;
 }
@@ -42,6 +46,11 @@ inline void applyProfileCase(halcyra::Halcyra& processor, const ProfileCase& c)
         auto* parameter = processor.getParameterState().getParameter(id);
         parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
     }
+    auto& vary = processor.getVaryModulator();
+    for (const auto& [id, range] : c.varied)
+        vary.setRange(vary.indexOf(id), range);
+    if (!c.varied.empty())
+        vary.setRateIndex(0);
 }
 
 // Plays `blocks` blocks of noise (or silence) through the processor.

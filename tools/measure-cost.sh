@@ -28,6 +28,6 @@ echo "|---|---|---|"
 cases=("$@")
 if [ ${#cases[@]} -eq 0 ]; then
     for rate in 44100 48000 96000 192000; do measure defaults "$rate"; done
-    cases=(freeze shimmer100 size10 size300 silence)
+    cases=(freeze shimmer100 size10 size300 silence glides)
 fi
 for name in "${cases[@]}"; do measure "$name" 48000; done
