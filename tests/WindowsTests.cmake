@@ -23,6 +23,7 @@ add_executable(velorin_windows_tests
     host/HostHostileValuesTests.cpp
     host/HostIdentityTests.cpp
     host/HostStateTests.cpp
+    host/RenderAutomationTests.cpp
     host/RenderToolTests.cpp
     kit/TextMetricsTests.cpp
     product/CloudEngineTests.cpp
@@ -36,6 +37,7 @@ add_executable(velorin_windows_tests
     support/HostFixture.cpp
     support/LayoutPictures.cpp
     support/MessagePump.cpp
+    support/RenderToolRun.cpp
     support/TemporaryHome.cpp
     support/TestMain.cpp
     windows/LinuxParityTests.cpp
@@ -44,7 +46,7 @@ add_executable(velorin_windows_tests
     windows/WindowsPlatformTests.cpp)
 velorin_link_core(velorin_windows_tests)
 target_include_directories(velorin_windows_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
-target_link_libraries(velorin_windows_tests PRIVATE velorin_host gtest juce::juce_vst3_headers psapi)
+target_link_libraries(velorin_windows_tests PRIVATE velorin_render_core gtest juce::juce_vst3_headers psapi)
 
 velorin_windows_path(bundle "$<TARGET_GENEX_EVAL:Velorin_VST3,$<TARGET_PROPERTY:Velorin_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 velorin_windows_path(render_tool "$<TARGET_FILE:velorin-render>")

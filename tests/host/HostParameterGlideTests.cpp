@@ -4,7 +4,7 @@
 // steady sound on either side of the change.
 #include "support/AudioAnalysis.h"
 #include "support/HostFixture.h"
-#include "support/Spectrogram.h"
+#include "velorin-render/Spectrogram.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,8 +224,8 @@ TEST_F(VaryGlide, SizeGlidePicture)
     sine.render(1.0);
     ASSERT_TRUE(host->setFromText("size", "260"));
     sine.render(2.0);
-    const auto image = test::spectrogram(sine.channel(0), sampleRate, 8000.0, 600, 300);
-    EXPECT_TRUE(test::writePng(image, juce::File(VELORIN_TEST_OUTPUT_DIR).getChildFile("size-glide.png")));
+    const auto image = velorin_render::spectrogram(sine.channel(0), sampleRate, 0.0, 8000.0, 600, 300, false);
+    EXPECT_TRUE(velorin_render::writePng(image, juce::File(VELORIN_TEST_OUTPUT_DIR).getChildFile("size-glide.png")));
 }
 
 } // namespace

@@ -1,29 +1,16 @@
 #include "support/HostFixture.h"
+#include "support/RenderToolRun.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
 
-struct ToolRun
-{
-    int exitCode;
-    juce::String output;
-};
+using test::ToolRun;
 
 ToolRun runTool(juce::StringArray args)
 {
-    args.insert(0, test::builtBundle().getFullPathName());
-    args.insert(0, "--plugin");
-    args.insert(0, test::renderTool().getFullPathName());
-
-    juce::ChildProcess process;
-    if (!process.start(args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return { -1, "could not start " + args[0] };
-
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(60000);
-    return { static_cast<int>(process.getExitCode()), output };
+    return test::runRenderTool(std::move(args));
 }
 
 TEST(RenderTool, ListsTheParametersWithTheirTexts)

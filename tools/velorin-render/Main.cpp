@@ -1,7 +1,10 @@
 // velorin-render: loads the built VST3 or LV2 bundle the way a DAW does, sets it up from the command
 // line and renders a file or a test signal through it. Also lists the parameters and prints the
 // state document, so the plug-in can be inspected and batch-rendered without a DAW.
+#include "DecayAnalysis.h"
+#include "DecayPlot.h"
 #include "RenderOptions.h"
+#include "Spectrogram.h"
 #include "TestSignals.h"
 #include "host/HostedPlugin.h"
 
@@ -132,13 +135,40 @@ void printLevels(const juce::AudioBuffer<float>& buffer)
     }
 }
 
+// The decay of the render as a table, and as JSON and a picture when asked for.
+int analyse(velorin_host::HostedPlugin& host, const juce::AudioBuffer<float>& output, double sampleRate,
+            const RenderOptions& options)
+{
+    std::vector<std::vector<float>> channels;
+    for (int c = 0; c < output.getNumChannels(); ++c)
+        channels.emplace_back(output.getReadPointer(c), output.getReadPointer(c) + output.getNumSamples());
+    const auto report = analyseDecay(channels, sampleRate);
+    std::cout << formatTable(report);
+
+    if (options.jsonFile != juce::File())
+    {
+        if (!options.jsonFile.replaceWithText(juce::JSON::toString(toJson(report))))
+            return fail("cannot write " + options.jsonFile.getFullPathName());
+        std::cout << "wrote " << options.jsonFile.getFullPathName() << "\n";
+    }
+    if (options.plotFile != juce::File())
+    {
+        const auto document = host.stateDocument();
+        const auto title = document != nullptr ? document->getStringAttribute("presetName") : juce::String();
+        if (!writePng(plotDecay(report, channels, title), options.plotFile))
+            return fail("cannot write " + options.plotFile.getFullPathName());
+        std::cout << "wrote " << options.plotFile.getFullPathName() << "\n";
+    }
+    return 0;
+}
+
 int run(const RenderOptions& givenOptions)
 {
     auto options = givenOptions;
     double sampleRate = options.sampleRate;
 
     std::optional<juce::AudioBuffer<float>> input;
-    if (options.outputFile != juce::File())
+    if (options.renders())
     {
         input = readInput(options, sampleRate);
         if (!input)
@@ -170,19 +200,27 @@ int run(const RenderOptions& givenOptions)
             return fail("no parameter " + id);
 
     host->flushParameters();
+    if (const auto badLane = checkLanes(*host, options.automation))
+        return fail(*badLane);
 
     if (options.listParameters)
         printParameters(*host);
 
     if (input)
     {
-        host->process(*input);
-        if (!writeOutput(options.outputFile, *input, sampleRate))
-            return fail("cannot write " + options.outputFile.getFullPathName());
-        std::cout << "wrote " << options.outputFile.getFullPathName() << "\n";
+        renderAutomated(*host, *input, options.automation, options.sampleAccurate);
+        if (options.outputFile != juce::File())
+        {
+            if (!writeOutput(options.outputFile, *input, sampleRate))
+                return fail("cannot write " + options.outputFile.getFullPathName());
+            std::cout << "wrote " << options.outputFile.getFullPathName() << "\n";
+        }
         if (const auto broken = countNonFinite(*input); broken > 0)
             return fail(juce::String(broken) + " output samples are not finite");
         printLevels(*input);
+        if (options.analyze)
+            if (const auto failed = analyse(*host, *input, sampleRate, options); failed != 0)
+                return failed;
     }
 
     if (options.stateOut != juce::File() && !options.stateOut.replaceWithData(host->pluginState().getData(), host->pluginState().getSize()))

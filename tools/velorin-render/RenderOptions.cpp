@@ -19,7 +19,16 @@ juce::String usage()
            "  --tail SECONDS         silence rendered after the input (default 4)\n"
            "  --output FILE.wav      write the rendered audio (32-bit float WAV)\n"
            "  --list                 print the parameters with their ranges and value texts\n"
-           "  --print-state          print the plug-in's state document\n";
+           "  --print-state          print the plug-in's state document\n"
+           "  --automate ID=V@S,...  move a parameter during the render: VALUE@SECONDS points in its own\n"
+           "                         unit (a choice by its index, a switch 0 or 1), straight lines between\n"
+           "                         them, e.g. size=100@0,260@2 or freeze=0@0,1@3 (repeatable)\n"
+           "  --sample-accurate      automation lands on its sample (blocks split at points and every 32\n"
+           "                         samples of a ramp) instead of at host block boundaries\n"
+           "  --analyze              measure the rendered decay: EDT, T20, T30 per octave band, levels,\n"
+           "                         times to -60 and -90 dBFS, tail correlation\n"
+           "  --json FILE            write the analysis as JSON (with --analyze)\n"
+           "  --plot FILE.png        draw the decay curves and a spectrogram (with --analyze)\n";
 }
 
 namespace
@@ -35,7 +44,8 @@ std::optional<juce::String> parseOptions(const juce::StringArray& args, RenderOp
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& flag = args[i];
-        const auto needsValue = flag != "--list" && flag != "--print-state" && flag != "--help";
+        const auto needsValue = flag != "--list" && flag != "--print-state" && flag != "--help" && flag != "--analyze"
+                                && flag != "--sample-accurate";
         if (needsValue && i + 1 >= args.size())
             return flag + " needs a value";
 
@@ -76,12 +86,29 @@ std::optional<juce::String> parseOptions(const juce::StringArray& args, RenderOp
             options.listParameters = true;
         else if (flag == "--print-state")
             options.printState = true;
+        else if (flag == "--automate")
+        {
+            AutomationLane lane;
+            if (const auto error = parseLane(value, lane))
+                return error;
+            options.automation.push_back(std::move(lane));
+        }
+        else if (flag == "--sample-accurate")
+            options.sampleAccurate = true;
+        else if (flag == "--analyze")
+            options.analyze = true;
+        else if (flag == "--json")
+            options.jsonFile = file();
+        else if (flag == "--plot")
+            options.plotFile = file();
         else
             return "bad option: " + flag + (needsValue ? " " + value : juce::String());
     }
 
     if (options.plugin == juce::File())
         return juce::String("--plugin is required");
+    if (!options.analyze && (options.jsonFile != juce::File() || options.plotFile != juce::File()))
+        return juce::String("--json and --plot need --analyze");
     return std::nullopt;
 }
 

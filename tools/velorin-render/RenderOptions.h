@@ -1,6 +1,8 @@
 // Command-line options of velorin-render.
 #pragma once
 
+#include "Automation.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -26,6 +28,12 @@ struct RenderOptions
     juce::File outputFile;
     bool listParameters = false;
     bool printState = false;
+    std::vector<AutomationLane> automation;
+    bool sampleAccurate = false;
+    bool analyze = false;
+    juce::File jsonFile, plotFile;
+
+    bool renders() const { return outputFile != juce::File() || analyze; }
 };
 
 // Parses the arguments (without the program name). Returns an error text on bad input.

@@ -5,7 +5,7 @@
 #include <complex>
 #include <numbers>
 
-namespace test
+namespace velorin_render
 {
 
 namespace
@@ -46,17 +46,32 @@ void transform(std::vector<std::complex<double>>& x)
 
 juce::Colour heat(float level) // 0..1
 {
-    return juce::Colour::fromHSV(0.7f - 0.7f * level, 0.9f, std::sqrt(level), 1.0f);
+    const juce::Colour violet(0xFFA596D6), amber(0xFFC9783F), cream(0xFFF3E7D8), black(0xFF0C0D10);
+    if (level < 0.5f)
+        return black.interpolatedWith(violet, level * 2.0f);
+    if (level < 0.85f)
+        return violet.interpolatedWith(amber, (level - 0.5f) / 0.35f);
+    return amber.interpolatedWith(cream, (level - 0.85f) / 0.15f);
 }
 } // namespace
 
-juce::Image spectrogram(const std::vector<float>& signal, double sampleRate, double maxFrequency, int width, int height)
+juce::Image spectrogram(const std::vector<float>& signal, double sampleRate, double minFrequency, double maxFrequency,
+                        int width, int height, bool logarithmic)
 {
     juce::Image image(juce::Image::RGB, width, height, true);
-    const auto bins = static_cast<int>(maxFrequency / sampleRate * fftSize);
+    const auto binOf = [&](int row)
+    {
+        const auto position = static_cast<double>(height - 1 - row) / std::max(1, height - 1);
+        const auto frequency = logarithmic ? minFrequency * std::pow(maxFrequency / minFrequency, position)
+                                           : minFrequency + (maxFrequency - minFrequency) * position;
+        return std::clamp(static_cast<int>(std::round(frequency / sampleRate * fftSize)), 1, fftSize / 2 - 1);
+    };
     std::vector<std::complex<double>> frame(fftSize);
     const auto span = std::max<std::ptrdiff_t>(1, static_cast<std::ptrdiff_t>(signal.size()) - fftSize);
 
+    // Levels first, so the picture spans the 90 dB below the loudest of them.
+    std::vector<float> levels(static_cast<size_t>(width * height));
+    auto loudest = -240.0f;
     for (int column = 0; column < width; ++column)
     {
         const auto start = span * column / width;
@@ -69,12 +84,18 @@ juce::Image spectrogram(const std::vector<float>& signal, double sampleRate, dou
         transform(frame);
         for (int row = 0; row < height; ++row)
         {
-            const auto bin = 1 + (bins - 1) * (height - 1 - row) / std::max(1, height - 1);
-            const auto magnitude = std::abs(frame[static_cast<size_t>(bin)]) / (fftSize / 4.0);
-            const auto db = 20.0 * std::log10(std::max(magnitude, 1.0e-12));
-            image.setPixelAt(column, row, heat(static_cast<float>(std::clamp((db + 90.0) / 90.0, 0.0, 1.0))));
+            const auto magnitude = std::abs(frame[static_cast<size_t>(binOf(row))]) / (fftSize / 4.0);
+            const auto level = static_cast<float>(20.0 * std::log10(std::max(magnitude, 1.0e-12)));
+            levels[static_cast<size_t>(row * width + column)] = level;
+            loudest = std::max(loudest, level);
         }
     }
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+        {
+            const auto level = levels[static_cast<size_t>(row * width + column)];
+            image.setPixelAt(column, row, heat(std::clamp((level - loudest + 90.0f) / 90.0f, 0.0f, 1.0f)));
+        }
     return image;
 }
 
@@ -85,4 +106,4 @@ bool writePng(const juce::Image& image, const juce::File& file)
     return stream.openedOk() && juce::PNGImageFormat().writeImageToStream(image, stream);
 }
 
-} // namespace test
+} // namespace velorin_render

@@ -1,0 +1,17 @@
+// Runs the built velorin-render on the built VST3 bundle in a child process, as a user would.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace test
+{
+
+struct ToolRun
+{
+    int exitCode;
+    juce::String output; // standard output and standard error
+};
+
+ToolRun runRenderTool(juce::StringArray args);
+
+} // namespace test
