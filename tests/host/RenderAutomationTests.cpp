@@ -1,5 +1,6 @@
 // velorin-render's automation lanes, through the built tool and plug-in: parameters move when and
 // how a DAW would move them, and bad lanes are refused before anything renders.
+#include "support/AudioAnalysis.h"
 #include "support/HostFixture.h"
 #include "support/RenderToolRun.h"
 #include "velorin-render/DecayAnalysis.h"
@@ -23,21 +24,10 @@ std::vector<float> readChannel(const juce::File& wav, int channel)
     return { buffer.getReadPointer(channel), buffer.getReadPointer(channel) + buffer.getNumSamples() };
 }
 
-float peakBetween(const std::vector<float>& signal, size_t from, size_t to)
-{
-    float peak = 0.0f;
-    for (auto i = from; i < std::min(to, signal.size()); ++i)
-        peak = std::max(peak, std::abs(signal[i]));
-    return peak;
-}
-
 double levelAround(const std::vector<float>& signal, double seconds, double sampleRate)
 {
-    const auto from = static_cast<size_t>((seconds - 0.125) * sampleRate), to = static_cast<size_t>((seconds + 0.125) * sampleRate);
-    double sum = 0.0;
-    for (auto i = from; i < std::min(to, signal.size()); ++i)
-        sum += static_cast<double>(signal[i]) * signal[i];
-    return 10.0 * std::log10(sum / static_cast<double>(to - from) + 1.0e-30);
+    return test::decibels(test::rms(signal, static_cast<size_t>((seconds - 0.125) * sampleRate),
+                                    static_cast<size_t>((seconds + 0.125) * sampleRate)));
 }
 
 // A dry 1 kHz sine at -6 dBFS (0.5) with "output" ramping from 0 to -12 dB over the first second:
@@ -63,9 +53,9 @@ TEST(RenderAutomation, ARampOfOutputReachesItsGainAtTheExpectedSample)
         const auto output = readChannel(wav.getFile(), 0);
         const auto target = 0.5f * std::pow(10.0f, -12.0f / 20.0f);
         const auto reached = mode.lastPointHeard + 2400;
-        EXPECT_NEAR(peakBetween(output, reached, reached + 96), target, 2.0e-3f * target) << mode.sampleAccurate;
-        EXPECT_NEAR(peakBetween(output, 60000, 60096), target, 2.0e-3f * target) << mode.sampleAccurate;
-        EXPECT_NEAR(peakBetween(output, 24000 + 2400, 24000 + 2496), 0.5f * std::pow(10.0f, -6.0f / 20.0f), 0.03f * 0.5f)
+        EXPECT_NEAR(test::peak(output, reached, reached + 96), target, 2.0e-3f * target) << mode.sampleAccurate;
+        EXPECT_NEAR(test::peak(output, 60000, 60096), target, 2.0e-3f * target) << mode.sampleAccurate;
+        EXPECT_NEAR(test::peak(output, 24000 + 2400, 24000 + 2496), 0.5f * std::pow(10.0f, -6.0f / 20.0f), 0.03f * 0.5f)
             << "halfway, -6 dB (a 50 ms ramp behind)";
     }
 }
