@@ -19,6 +19,7 @@ endfunction()
 add_executable(velorin_windows_tests
     framework/processor/PresetFileNameTests.cpp
     host/HostAudioTests.cpp
+    host/HostCraftedDocumentTests.cpp
     host/HostEditorTests.cpp
     host/HostHostileValuesTests.cpp
     host/HostIdentityTests.cpp

@@ -5,9 +5,9 @@
 namespace test
 {
 
-ToolRun runRenderTool(juce::StringArray args)
+ToolRun runRenderTool(juce::StringArray args, const juce::File& bundle)
 {
-    args.insert(0, builtBundle().getFullPathName());
+    args.insert(0, (bundle == juce::File() ? builtBundle() : bundle).getFullPathName());
     args.insert(0, "--plugin");
     args.insert(0, renderTool().getFullPathName());
 

@@ -12,6 +12,7 @@ struct ToolRun
     juce::String output; // standard output and standard error
 };
 
-ToolRun runRenderTool(juce::StringArray args);
+// On the built VST3 unless another bundle is given.
+ToolRun runRenderTool(juce::StringArray args, const juce::File& bundle = {});
 
 } // namespace test

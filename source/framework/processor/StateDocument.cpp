@@ -2,7 +2,7 @@
 // The host stores it framed as JUCE binary XML; restoring is tolerant of anything missing.
 #include "BaseProcessor.h"
 #include "StateNames.h"
-#include "XmlNesting.h"
+#include "XmlScreening.h"
 
 namespace ambient
 {
@@ -47,17 +47,17 @@ bool isCompleteFraming(const void* data, int sizeInBytes)
     return juce::ByteOrder::littleEndianInt(bytes) == 0x21324356 && length > 0 && length <= sizeInBytes - 8;
 }
 
-bool isShallowDocument(const void* framed)
+bool isPlainFramedDocument(const void* framed)
 {
     const auto* bytes = static_cast<const juce::uint8*>(framed);
     const auto length = static_cast<size_t>(juce::ByteOrder::littleEndianInt(bytes + 4));
-    return isNestedAtMost(reinterpret_cast<const char*>(bytes + 8), length);
+    return isPlainDocument(reinterpret_cast<const char*>(bytes + 8), length);
 }
 } // namespace
 
 void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (!isCompleteFraming(data, sizeInBytes) || !isShallowDocument(data))
+    if (!isCompleteFraming(data, sizeInBytes) || !isPlainFramedDocument(data))
         return;
 
     const auto xml = getXmlFromBinary(data, sizeInBytes);

@@ -1,7 +1,7 @@
 // Loading a user preset file into the processor: one undoable edit.
 #include "BaseProcessor.h"
 #include "UserPresetLibrary.h"
-#include "XmlNesting.h"
+#include "XmlScreening.h"
 
 namespace ambient
 {
@@ -9,7 +9,7 @@ namespace ambient
 bool BaseProcessor::loadUserPreset(const juce::File& file)
 {
     const auto text = file.loadFileAsString();
-    if (!isNestedAtMost(text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    if (!isPlainDocument(text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return false;
     const auto xml = juce::XmlDocument::parse(text);
     if (xml == nullptr)

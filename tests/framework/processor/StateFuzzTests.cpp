@@ -2,7 +2,7 @@
 // values, unknown and duplicate IDs, missing entries, deep nesting and huge attributes. None may
 // crash the processor or leave a non-finite value behind; what a restore leaves must save, restore
 // and save again to the same bytes; and undo to the restore point gives back exactly that sound.
-#include "framework/processor/XmlNesting.h"
+#include "framework/processor/XmlScreening.h"
 #include "product/Halcyra.h"
 #include "support/MessagePump.h"
 
@@ -260,7 +260,7 @@ juce::String nestedText(int depth)
     return juce::String(text);
 }
 
-TEST(XmlNesting, MeasuresElementsNotMarkupInsideQuotesCommentsOrCData)
+TEST(XmlScreening, MeasuresNestingAndRefusesDeclarationsAndForeignEntities)
 {
     struct Case
     {
@@ -274,14 +274,27 @@ TEST(XmlNesting, MeasuresElementsNotMarkupInsideQuotesCommentsOrCData)
         { "<?xml version=\"1.0\"?><A x=\"<B><C>\"><!-- <D><E> --><![CDATA[<F><G>]]></A>", 1, true },
         { "<A x='/>'><B/></A>", 1, true },
         { "<A><B><C>", 2, false }, // unclosed still counts
+        // Declarations and entities: only the predefined five and numeric references are read.
+        { "<!DOCTYPE A [<!ENTITY a \"&a;\">]><A x=\"&a;\"/>", 8, false },
+        { "<!DOCTYPE A><A/>", 8, false },
+        { "<!ENTITY a \"x\"><A/>", 8, false },
+        { "<A x=\"&a;\"/>", 8, false },
+        { "<A>&a;</A>", 8, false },
+        { "<A x=\"&amp;&lt;&gt;&apos;&quot;&#38;&#x26;&#X2f;\">&amp;&#169;</A>", 8, true },
+        { "<A x=\"&#;\"/>", 8, false },
+        { "<A x=\"&#x;\"/>", 8, false },
+        { "<A x=\"&#12\"/>", 8, false },
+        { "<A x=\"a & b\"/>", 8, false },
+        { "<A><!-- <!DOCTYPE A [<!ENTITY a \"&a;\">]> &a; --><![CDATA[<!ENTITY b \"&b;\"> &b;]]></A>", 8, true },
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?><A/>", 8, true },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ambient::isNestedAtMost(c.text, std::strlen(c.text), c.maxDepth), c.accepted) << c.text;
+        EXPECT_EQ(ambient::isPlainDocument(c.text, std::strlen(c.text), c.maxDepth), c.accepted) << c.text;
 }
 
 // A document nested far deeper than any the plug-in writes is refused whole, at either door,
 // instead of running the reader out of stack.
-TEST(XmlNesting, AVeryDeepDocumentChangesNothingAndDoesNotCrash)
+TEST(XmlScreening, AVeryDeepDocumentChangesNothingAndDoesNotCrash)
 {
     const auto deep = "<PARAMS><PARAM id=\"mix\" value=\"90\"/>" + nestedText(200000) + "</PARAMS>";
     halcyra::Halcyra processor;

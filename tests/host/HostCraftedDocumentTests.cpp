@@ -1,0 +1,93 @@
+// Documents anyone can hand a user (a project, a preset file) that would send JUCE's XML reader
+// into endless recursion or make it expand entities the plug-in never writes. Each goes through
+// the built plug-in by every road a document takes, in a child process (velorin-render), so that a
+// crash fails the test instead of the run, and each is refused as garbage is: nothing changes, and
+// the road that reports failures reports it.
+#include "support/HostFixture.h"
+#include "support/RenderToolRun.h"
+
+namespace
+{
+
+struct Crafted
+{
+    const char* name;
+    const char* document; // all of them set "decay" to 20 if they were read
+    bool refused;
+};
+
+const Crafted documents[] = {
+    { "EntitiesReferringToEachOther",
+      R"(<!DOCTYPE PARAMS [<!ENTITY a "&xa;"><!ENTITY xa "&a;">]><PARAMS presetName="&a;"><PARAM id="decay" value="20"/></PARAMS>)",
+      true },
+    { "EntityReferringToItselfInText",
+      R"(<!DOCTYPE PARAMS [<!ENTITY a "&a;&a;">]><PARAMS><PARAM id="decay" value="20"/>&a;</PARAMS>)", true },
+    { "ExternalEntity",
+      R"(<!DOCTYPE PARAMS [<!ENTITY e SYSTEM "file:///etc/passwd">]><PARAMS presetName="&e;"><PARAM id="decay" value="20"/></PARAMS>)",
+      true },
+    { "ExpandingEntities",
+      R"(<!DOCTYPE PARAMS [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">]><PARAMS presetName="&c;"><PARAM id="decay" value="20"/></PARAMS>)",
+      true },
+    { "DeclarationAlone", R"(<!DOCTYPE PARAMS><PARAMS><PARAM id="decay" value="20"/></PARAMS>)", true },
+    { "UndeclaredEntity", R"(<PARAMS presetName="&nbsp;"><PARAM id="decay" value="20"/></PARAMS>)", true },
+    // What merely looks like a declaration inside a comment or CDATA is read.
+    { "DeclarationInAComment",
+      R"(<PARAMS><!-- <!DOCTYPE PARAMS [<!ENTITY a "&a;">]> &a; --><PARAM id="decay" value="20"/><![CDATA[&a;]]></PARAMS>)",
+      false },
+    { "PredefinedEntities", R"(<PARAMS presetName="Rock &amp; Roll &#x263A;"><PARAM id="decay" value="20"/></PARAMS>)", false },
+};
+
+juce::File writeFramedState(const juce::String& document)
+{
+    juce::MemoryOutputStream bytes;
+    bytes.writeInt(0x21324356);
+    bytes.writeInt(static_cast<int>(document.getNumBytesAsUTF8() + 1));
+    bytes.write(document.toRawUTF8(), document.getNumBytesAsUTF8() + 1);
+    const auto file = juce::File::createTempFile(".state");
+    file.replaceWithData(bytes.getData(), bytes.getDataSize());
+    return file;
+}
+
+bool decayIs(const juce::String& printedState, const juce::String& value)
+{
+    return printedState.contains("<PARAM id=\"decay\" value=\"" + value);
+}
+
+class CraftedDocument : public ::testing::TestWithParam<Crafted>
+{
+};
+
+TEST_P(CraftedDocument, IsRefusedByEveryRoadWithoutACrash)
+{
+    const auto& crafted = GetParam();
+    const auto expectedDecay = crafted.refused ? juce::String("8.0") : juce::String("20.0");
+
+    // Host state, as a VST3 host and an LV2 host restore it.
+    const auto state = writeFramedState(crafted.document);
+    for (const auto& bundle : { test::builtBundle(), test::builtLV2Bundle() })
+    {
+        if (bundle == juce::File())
+            continue; // no LV2 on Windows
+        const auto run = test::runRenderTool({ "--state-in", state.getFullPathName(), "--print-state" }, bundle);
+        EXPECT_EQ(run.exitCode, 0) << bundle.getFileName() << ": " << run.output;
+        EXPECT_TRUE(decayIs(run.output, expectedDecay)) << bundle.getFileName() << ": " << run.output;
+    }
+    state.deleteFile();
+
+    // A user preset file.
+    const auto preset = juce::File::createTempFile(".twpreset");
+    preset.replaceWithText(crafted.document);
+    const auto run = test::runRenderTool({ "--preset", preset.getFullPathName(), "--print-state" });
+    EXPECT_EQ(run.exitCode, crafted.refused ? 1 : 0) << run.output;
+    EXPECT_EQ(run.output.contains("cannot read preset"), crafted.refused) << run.output;
+    if (!crafted.refused)
+    {
+        EXPECT_TRUE(decayIs(run.output, expectedDecay)) << run.output;
+    }
+    preset.deleteFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, CraftedDocument, ::testing::ValuesIn(documents),
+                         [](const ::testing::TestParamInfo<Crafted>& crafted) { return std::string(crafted.param.name); });
+
+} // namespace
