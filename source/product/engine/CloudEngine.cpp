@@ -64,7 +64,6 @@ void CloudEngine::prepare(float newSampleRate, const EngineSettings& newSettings
     const auto longestTap = cloudTapMs[0][3] * sampleRate / 1000.0f;
     sizeGrowthLimit = maxDelayGrowth / longestTap;
     sizeShrinkLimit = maxDelayShrink / longestTap;
-    std::copy(std::begin(tankBaseMs), std::end(tankBaseMs), tankBaseLengths.begin());
     shimmer.setEnvelopeTimes(sampleRate);
 
     for (int c = 0; c < 2; ++c)
@@ -485,6 +484,7 @@ void CloudEngine::readTank(int length, bool moving)
 {
     const auto one = Float4::broadcast(1.0f);
     const auto fullTurn = Float4::broadcast(twoPi);
+    const auto ms = Float4::broadcast(sampleRate / 1000.0f);
     const auto mask = Int4::broadcast(tankMask);
     const auto* memory = tankMemory.data();
     const auto stride = tankLineStride;
@@ -504,7 +504,6 @@ void CloudEngine::readTank(int length, bool moving)
         const auto frozen = Float4::broadcast(chunk.freeze[j]);
         const auto depth = Float4::broadcast(moving ? chunk.modDepth[j] : modDepth);
         const auto size = Float4::broadcast(chunk.size[j]); // the lengths follow the size every sample
-        const auto ms = Float4::broadcast(sampleRate / 1000.0f);
 
         // Four lines at a time: the sine of each phase (read before the phase steps), the
         // modulated read position between two samples of its line, the damping one-pole and the
@@ -516,7 +515,7 @@ void CloudEngine::readTank(int length, bool moving)
             phase = phase + Float4::load(&phaseSteps[h]);
             Float4::selectGreater(phase, fullTurn, phase - fullTurn, phase).store(&phases[h]);
 
-            const auto lengths = moving ? size * Float4::load(&tankBaseLengths[h]) * ms : Float4::load(&tankLengths[h]);
+            const auto lengths = moving ? size * Float4::load(&tankBaseMs[h]) * ms : Float4::load(&tankLengths[h]);
             const auto p = newest - ((modulation + one) * depth + lengths + flutter);
             const auto index = Int4::floorOf(p);
             const auto lineStart = lineStarts[h / 4];
@@ -541,7 +540,7 @@ HALCYRA_WIDE void CloudEngine::readTankWide(int length, bool moving)
     const auto mask = Int8::broadcast(tankMask);
     const auto stride = tankLineStride;
     const auto lineStart = Int8::of(0, stride, 2 * stride, 3 * stride, 4 * stride, 5 * stride, 6 * stride, 7 * stride);
-    const auto baseLengths = Float8::load(tankBaseLengths.data());
+    const auto baseLengths = Float8::load(tankBaseMs);
     const auto ms = Float8::broadcast(sampleRate / 1000.0f);
     const auto settledLengths = Float8::load(tankLengths.data());
     const auto settledDepth = Float8::broadcast(modDepth);

@@ -133,7 +133,6 @@ private:
     int tankMask = 0;
     int tankWrite = 0;
     alignas(16) std::array<float, numTankLines> tankLengths {}; // at the size of the last update
-    alignas(16) std::array<float, numTankLines> tankBaseLengths {}; // milliseconds at size 1
     alignas(16) std::array<float, numTankLines> tankGains {};
     alignas(16) std::array<float, numTankLines> dampStates {};
     alignas(16) std::array<float, numTankLines> phases {};
