@@ -1,40 +1,248 @@
-# Two allocations on the audio thread in JUCE 7.0.5's plug-in wrappers, mended at build time from
-# copies of JUCE's files with one call changed each. The build stops if JUCE's code no longer
-# contains the call, so a newer JUCE gets looked at again.
+# JUCE 7.0.5's plug-in wrappers, mended at build time from copies of JUCE's files with a few
+# passages changed: two allocations on the audio thread, a state trailer read past its end, an
+# over-long LV2 block written past its buffer, and the LV2 bundle's description as hosts read it.
+# The build stops if JUCE's code no longer contains a passage, so a newer JUCE gets looked at
+# again; the originals are configure dependencies, so an updated JUCE is copied again.
 
-# Writes `file` from `original` with `old` replaced by `new`; rewrites only when the result changes.
-function(velorin_write_fixed_copy original old new file)
+# Writes `file` from `original` with each passage replaced; the arguments after the first two name
+# variables in pairs, the passage and its replacement (names, because C++ text holds semicolons,
+# which CMake would split as a list). Rewrites the file only when the result changes.
+function(velorin_write_fixed_copy original file)
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
     file(READ "${original}" source)
-    string(FIND "${source}" "${old}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "JUCE's ${original} has changed: review cmake/FixedPluginWrappers.cmake")
-    endif()
-    string(REPLACE "${old}" "${new}" source "${source}")
+    set(replacements ${ARGN})
+    list(LENGTH replacements count)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE 0 ${last} 2)
+        math(EXPR j "${i} + 1")
+        list(GET replacements ${i} old_name)
+        list(GET replacements ${j} new_name)
+        set(old "${${old_name}}")
+        set(new "${${new_name}}")
+        string(FIND "${source}" "${old}" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "JUCE's ${original} has changed: review cmake/FixedPluginWrappers.cmake")
+        endif()
+        string(REPLACE "${old}" "${new}" source "${source}")
+    endforeach()
     file(WRITE "${file}.new" "${source}")
     configure_file("${file}.new" "${file}" COPYONLY)
 endfunction()
 
-# LV2: the wrapper fits its audio buffer to each block with AudioBuffer::setSize, which reallocates
-# whenever a block is longer than the one before (it keeps memory only for a size not above the
-# current one). Hosts vary their block lengths (Ardour splits cycles at automation and loop
-# points). The call becomes a view of the buffer sized at preparation.
+# Stops the build unless `file` contains `line`.
+function(velorin_require_line file line)
+    set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+    file(READ "${file}" source)
+    string(FIND "${source}" "${line}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "JUCE's ${file} no longer reads '${line}': review cmake/FixedPluginWrappers.cmake")
+    endif()
+endfunction()
+
+# LV2.
+# - Audio: the wrapper fits its audio buffer to each block with AudioBuffer::setSize, which
+#   reallocates whenever a block is longer than the one before. Hosts vary their block lengths
+#   (Ardour splits cycles at automation and loop points). The call becomes a view of the buffer
+#   sized at preparation, and a block longer than the host declared at instantiation is processed
+#   in pieces of the prepared length instead of running past the buffer.
+# - Description: choice scale points carry plain values inside the declared range (JUCE writes
+#   normalised ones), the plug-in is declared a reverb, the maintainer's mailbox is a mailto: link
+#   (JUCE writes the bare address, which Turtle reads as a relative link), and the programs are described in a file of
+#   their own, labelled and commented as factory presets in a bank.
 function(velorin_use_fixed_lv2_client)
     set(fixed "${CMAKE_BINARY_DIR}/fixed_wrappers/juce_LV2_Client_fixed.cpp")
-    velorin_write_fixed_copy("${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp"
-        "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);"
-        "AudioBuffer<float> blockView (audio.getArrayOfWritePointers(), audio.getNumChannels(), static_cast<int> (numSteps));\n        auto& audio = blockView; // the prepared buffer, this block's length: never reallocates"
-        "${fixed}")
+    set(lv2_1_old [==[    void run (uint32_t numSteps)
+    {]==])
+    set(lv2_1_new [==[    // A block longer than the host declared at instantiation is processed in pieces of the
+    // prepared length: the buffer is never reallocated and never overrun.
+    void run (uint32_t numSteps)
+    {
+        const auto prepared = static_cast<uint32_t> (audio.getNumSamples());
+
+        if (prepared == 0)
+        {
+            for (auto i = 0, end = processor->getTotalNumOutputChannels(); i < end; ++i)
+                if (auto* ptr = ports.getBufferForAudioOutput (i))
+                    std::fill (ptr, ptr + numSteps, 0.0f);
+            return;
+        }
+
+        uint32_t done = 0;
+        do
+        {
+            const auto piece = jmin (prepared, numSteps - done);
+            runPiece (piece, done, done + piece == numSteps);
+            done += piece;
+        }
+        while (done < numSteps);
+    }
+
+    template <typename Sample>
+    static Sample* offsetPointer (Sample* pointer, uint32_t offset) noexcept
+    {
+        return pointer != nullptr ? pointer + offset : nullptr;
+    }
+
+    void runPiece (uint32_t numSteps, uint32_t pieceOffset, bool lastPiece)
+    {]==])
+    set(lv2_2_old "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);")
+    set(lv2_2_new "AudioBuffer<float> blockView (audio.getArrayOfWritePointers(), audio.getNumChannels(), static_cast<int> (numSteps));\n        auto& audio = blockView; // the prepared buffer, this piece's length: never reallocates")
+    set(lv2_3_old "ports.getBufferForAudioInput (i)")
+    set(lv2_3_new "offsetPointer (ports.getBufferForAudioInput (i), pieceOffset)")
+    set(lv2_4_old "ports.getBufferForAudioOutput (i);")
+    set(lv2_4_new "offsetPointer (ports.getBufferForAudioOutput (i), pieceOffset);")
+    set(lv2_5_old [==[                    const auto value = (float) i / (float) maxIndex;
+                    const auto text = param.getText (value, 1024);]==])
+    set(lv2_5_new [==[                    const auto normalised = (float) i / (float) maxIndex;
+                    const auto* ranged = dynamic_cast<const RangedAudioParameter*> (&param);
+                    const auto value = ranged != nullptr ? ranged->convertFrom0to1 (normalised) : normalised;
+                    const auto text = param.getText (normalised, 1024);]==])
+    set(lv2_6_old [==["\t\tfoaf:mbox <" JucePlugin_ManufacturerEmail "> ;\n"]==])
+    set(lv2_6_new [==["\t\tfoaf:mbox <mailto:" JucePlugin_ManufacturerEmail "> ;\n"]==])
+    set(lv2_7_old [==[(param.isBoolean() ? ", lv2:toggled " : "")]==])
+    set(lv2_7_new [==[(param.isBoolean() ? ", lv2:toggled " : ", lv2:integer ")]==])
+    set(lv2_8_old [==[             #else
+              "lv2:Plugin"
+             #endif]==])
+    set(lv2_8_new [==[             #else
+              "lv2:ReverbPlugin"
+             #endif]==])
+    set(lv2_9_old [==[        for (auto i = 0, end = proc.getNumPrograms(); i < end; ++i)
+        {
+            os << "<" << getPresetUri (i) << ">\n"
+                  "\ta pset:Preset ;\n"
+                  "\tlv2:appliesTo <" JucePlugin_LV2URI "> ;\n"
+                  "\trdfs:label \"" << proc.getProgramName (i) << "\" ;\n"
+                  "\tstate:state [ <" << JucePluginLV2UriProgram << "> \"" << i << "\"^^xsd:int ; ] .\n"
+                  "\n";
+        }
+
+        return Result::ok();
+    }]==])
+    set(lv2_9_new [==[        for (auto i = 0, end = proc.getNumPrograms(); i < end; ++i)
+        {
+            os << "<" << getPresetUri (i) << ">\n"
+                  "\ta pset:Preset ;\n"
+                  "\tlv2:appliesTo <" JucePlugin_LV2URI "> ;\n"
+                  "\trdfs:seeAlso <presets.ttl> .\n"
+                  "\n";
+        }
+
+        return writePresetsTtl (proc, libraryPath);
+    }
+
+    // The factory programs, as hosts recognise factory presets: in the plug-in's own bundle, in a
+    // file of their own, with a label, a comment and the factory bank.
+    static Result writePresetsTtl (AudioProcessor& proc, const File& libraryPath)
+    {
+        auto os = openStream (libraryPath, "presets");
+
+        if (const auto result = prepareStream (os); ! result)
+            return result;
+
+        const auto bankUri = JucePlugin_LV2URI + String (uriSeparator) + "factory";
+
+        os << "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+              "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+              "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
+              "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+              "@prefix xsd:   <http://www.w3.org/2001/XMLSchema#> .\n"
+              "\n"
+              "<" << bankUri << ">\n"
+              "\ta pset:Bank ;\n"
+              "\trdfs:label \"Factory\" .\n"
+              "\n";
+
+        for (auto i = 0, end = proc.getNumPrograms(); i < end; ++i)
+        {
+            os << "<" << getPresetUri (i) << ">\n"
+                  "\ta pset:Preset ;\n"
+                  "\tlv2:appliesTo <" JucePlugin_LV2URI "> ;\n"
+                  "\tpset:bank <" << bankUri << "> ;\n"
+                  "\trdfs:label \"" << proc.getProgramName (i) << "\" ;\n"
+                  "\trdfs:comment \"Factory preset\" ;\n"
+                  "\tstate:state [ <" << JucePluginLV2UriProgram << "> \"" << i << "\"^^xsd:int ; ] .\n"
+                  "\n";
+        }
+
+        return Result::ok();
+    }]==])
+    set(lv2_10_old "        ports.prepareToWrite();")
+    set(lv2_10_new "        if (! lastPiece)\n            return; // the host's output sequence is written once, after the last piece\n\n        ports.prepareToWrite();")
+    velorin_write_fixed_copy("${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp" "${fixed}"
+        lv2_1_old lv2_1_new lv2_2_old lv2_2_new lv2_3_old lv2_3_new lv2_4_old lv2_4_new lv2_5_old lv2_5_new lv2_6_old lv2_6_new lv2_7_old lv2_7_new lv2_8_old lv2_8_new lv2_9_old lv2_9_new lv2_10_old lv2_10_new)
     set_property(TARGET juce_audio_plugin_client_LV2 PROPERTY INTERFACE_SOURCES "${fixed}")
 endfunction()
 
-# VST3: the wrapper copies each bus's channel mapping (which holds a std::vector) on every block
-# before it reads the input channels. The copy becomes a reference. The header is shadowed for the
-# VST3 wrapper only, through an include folder searched before JUCE's modules.
+# VST3.
+# - Audio: the wrapper copies each bus's channel mapping (which holds a std::vector) on every block
+#   before it reads the input channels. The copy becomes a reference. The header is shadowed for
+#   the VST3 wrapper only, through an include folder searched before JUCE's modules, which works
+#   only while the wrapper includes it with angle brackets: checked here.
+# - State: the wrapper trusts the size field of the private-data trailer it appends to the state
+#   (an unsigned subtraction that wraps, then a read far outside the block). The block is split by
+#   our own ambient::splitVst3State instead, which checks the field (and which the state fuzzer
+#   drives).
 function(velorin_use_fixed_vst3_client vst3_target)
     set(folder "${CMAKE_BINARY_DIR}/fixed_wrappers/vst3")
-    velorin_write_fixed_copy("${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
-        "const auto mapping = map[busIndex];"
-        "const auto& mapping = map[busIndex]; // a reference: copying it allocates"
-        "${folder}/juce_audio_processors/format_types/juce_VST3Common.h")
+    set(wrapper "${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
+    velorin_require_line("${wrapper}" "#include <juce_audio_processors/format_types/juce_VST3Common.h>")
+    set(common_1_old "const auto mapping = map[busIndex];")
+    set(common_1_new "const auto& mapping = map[busIndex]; // a reference: copying it allocates")
+    velorin_write_fixed_copy("${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h" "${folder}/juce_audio_processors/format_types/juce_VST3Common.h"
+        common_1_old common_1_new)
     target_include_directories(${vst3_target} BEFORE PRIVATE "${folder}")
+
+    set(fixed "${CMAKE_BINARY_DIR}/fixed_wrappers/juce_VST3_Wrapper_fixed.cpp")
+    set(vst3_1_old "#include \"../utility/")
+    set(vst3_1_new "#include \"${JUCE_MODULES_DIR}/juce_audio_plugin_client/utility/")
+    set(vst3_2_old "#include <juce_audio_processors/format_types/juce_VST3Common.h>")
+    set(vst3_2_new "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n#include \"framework/processor/Vst3StateTrailer.h\"")
+    set(vst3_3_old [==[        auto size = (uint64) sizeAsInt;
+
+        // Check if this data was written with a newer JUCE version
+        // and if it has the JUCE private data magic code at the end
+        auto jucePrivDataIdentifierSize = std::strlen (kJucePrivateDataIdentifier);
+
+        if ((size_t) size >= jucePrivDataIdentifierSize + sizeof (int64))
+        {
+            auto buffer = static_cast<const char*> (data);
+
+            String magic (CharPointer_UTF8 (buffer + size - jucePrivDataIdentifierSize),
+                          CharPointer_UTF8 (buffer + size));
+
+            if (magic == kJucePrivateDataIdentifier)
+            {
+                // found a JUCE private data section
+                uint64 privateDataSize;
+
+                std::memcpy (&privateDataSize,
+                             buffer + ((size_t) size - jucePrivDataIdentifierSize - sizeof (uint64)),
+                             sizeof (uint64));
+
+                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
+
+                if (privateDataSize > 0)
+                    setJucePrivateStateInformation (buffer + size, static_cast<int> (privateDataSize));
+
+                size -= sizeof (uint64);
+            }
+        }
+
+        if (size > 0)
+            pluginInstance->setStateInformation (data, static_cast<int> (size));]==])
+    set(vst3_3_new [==[        // The trailer's size field is checked against the block before anything is read.
+        const auto parts = ambient::splitVst3State (data, sizeAsInt);
+
+        if (parts.privateData != nullptr)
+            setJucePrivateStateInformation (parts.privateData, parts.privateSize);
+
+        if (parts.documentSize > 0)
+            pluginInstance->setStateInformation (data, parts.documentSize);]==])
+    velorin_write_fixed_copy("${wrapper}" "${fixed}"
+        vst3_1_old vst3_1_new vst3_2_old vst3_2_new vst3_3_old vst3_3_new)
+    get_target_property(vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    list(TRANSFORM vst3_sources REPLACE ".*/juce_audio_plugin_client_VST3\\.cpp$" "${fixed}")
+    set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${vst3_sources}")
 endfunction()

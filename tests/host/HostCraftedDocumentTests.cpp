@@ -37,15 +37,25 @@ const Crafted documents[] = {
     { "PredefinedEntities", R"(<PARAMS presetName="Rock &amp; Roll &#x263A;"><PARAM id="decay" value="20"/></PARAMS>)", false },
 };
 
-juce::File writeFramedState(const juce::String& document)
+void writeFramed(juce::MemoryOutputStream& bytes, const juce::String& document)
 {
-    juce::MemoryOutputStream bytes;
     bytes.writeInt(0x21324356);
     bytes.writeInt(static_cast<int>(document.getNumBytesAsUTF8() + 1));
     bytes.write(document.toRawUTF8(), document.getNumBytesAsUTF8() + 1);
+}
+
+juce::File writeState(const juce::MemoryOutputStream& bytes)
+{
     const auto file = juce::File::createTempFile(".state");
     file.replaceWithData(bytes.getData(), bytes.getDataSize());
     return file;
+}
+
+juce::File writeFramedState(const juce::String& document)
+{
+    juce::MemoryOutputStream bytes;
+    writeFramed(bytes, document);
+    return writeState(bytes);
 }
 
 bool decayIs(const juce::String& printedState, const juce::String& value)
@@ -89,5 +99,52 @@ TEST_P(CraftedDocument, IsRefusedByEveryRoadWithoutACrash)
 
 INSTANTIATE_TEST_SUITE_P(Documents, CraftedDocument, ::testing::ValuesIn(documents),
                          [](const ::testing::TestParamInfo<Crafted>& crafted) { return std::string(crafted.param.name); });
+
+// The VST3 client appends a private-data trailer to the state it hands the host (zero marker,
+// private data, its size, "JUCEPrivateData") and reads it back from the end of what the host
+// returns. A trailer whose size field claims more than the block holds must not send the read
+// outside the block: the document in front of it is still restored.
+struct Trailer
+{
+    const char* name;
+    juce::uint64 claimedSize; // 0: the true size of the private data
+};
+
+class StateTrailer : public ::testing::TestWithParam<Trailer>
+{
+};
+
+TEST_P(StateTrailer, ThatLiesAboutItsSizeIsReadSafely)
+{
+    const auto& trailer = GetParam();
+    juce::MemoryOutputStream bytes;
+    writeFramed(bytes, R"(<PARAMS><PARAM id="decay" value="20"/></PARAMS>)");
+    bytes.writeInt64(0);
+    juce::MemoryOutputStream privateData;
+    juce::ValueTree("JUCEPrivateData").setProperty("Bypass", false, nullptr).writeToStream(privateData);
+    bytes.write(privateData.getData(), privateData.getDataSize());
+    const auto blockSoFar = bytes.getDataSize();
+    const auto claimed = trailer.claimedSize == 0 ? privateData.getDataSize()
+                         : trailer.claimedSize == 1 ? blockSoFar + 1 // one byte more than there is
+                                                    : trailer.claimedSize;
+    bytes.writeInt64(static_cast<juce::int64>(claimed));
+    bytes << "JUCEPrivateData";
+    const auto state = writeState(bytes);
+
+    const auto run = test::runRenderTool({ "--state-in", state.getFullPathName(), "--print-state" }, test::builtBundle());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(decayIs(run.output, "20.0")) << run.output;
+    state.deleteFile();
+}
+
+const Trailer trailers[] = {
+    { "TrueSize", 0 },
+    { "OneByteMoreThanTheBlock", 1 },
+    { "ATerabyte", juce::uint64(1) << 40 },
+    { "AllOnes", ~juce::uint64(0) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Trailers, StateTrailer, ::testing::ValuesIn(trailers),
+                         [](const ::testing::TestParamInfo<Trailer>& trailer) { return std::string(trailer.param.name); });
 
 } // namespace

@@ -220,6 +220,33 @@ TEST(BothFormats, BlockSizeOneAndRandomSizesStayFiniteWithoutAllocating)
     }
 }
 
+// A host that declares a shorter maximum block than it then sends (LV2 hosts declare it once, at
+// instantiation): the plug-in processes the block in pieces of the declared length, without
+// allocating and without writing past its buffer, and sounds as it does with a host that declared
+// the full length.
+TEST(LV2UnderDeclaringHost, LongerBlocksAreProcessedInPiecesAndSoundTheSame)
+{
+    auto declaredShort = loadBundle(test::builtLV2Bundle(), 64);
+    auto declaredFull = loadBundle(test::builtLV2Bundle(), 2048);
+    ASSERT_NE(declaredShort, nullptr);
+    ASSERT_NE(declaredFull, nullptr);
+
+    auto pieces = noise(48000, 8), whole = noise(48000, 8);
+    juce::Random unused(1);
+    const auto allocations = test::processCountingAllocations(declaredShort->instance(), pieces, 2048, unused);
+    test::processCountingAllocations(declaredFull->instance(), whole, 2048, unused);
+
+    const auto peak = whole.getMagnitude(0, whole.getNumSamples());
+    ASSERT_GT(peak, 0.01f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < whole.getNumSamples(); ++i)
+            ASSERT_NEAR(pieces.getSample(c, i), whole.getSample(c, i), 1.0e-5f * peak) << "channel " << c << ", sample " << i;
+    if (test::AnyLibraryAllocationCounter::available())
+    {
+        EXPECT_EQ(allocations, 0u) << "heap allocations while processing, host and plug-in together";
+    }
+}
+
 TEST_F(LV2Host, HostileValuesAreClampedAndNothingNonFiniteIsWrittenBack)
 {
     const float hostile[] = { NAN, INFINITY, -INFINITY, -5.0f, 7.0f, 1.0e30f };
@@ -385,6 +412,79 @@ TEST(LV2Bundle, AMalformedTurtleFileIsAFailure)
     const auto run = runProcess({ "env", "LV2_PATH=" + folder.getFullPathName(), "lv2info", pluginUri }, 30000);
     EXPECT_TRUE(run.exitCode != 0 || run.output.containsIgnoreCase("error")) << run.output;
     folder.deleteRecursively();
+}
+
+// The bundle as LV2 hosts read it: a reverb by Quillfern Audio with a mailbox and a homepage, the
+// nine programs as factory presets (in a file of their own, labelled, commented, in the factory
+// bank), and choice scale points whose values lie in the range each parameter declares.
+TEST(LV2Bundle, HostsReadAReverbWithFactoryPresetsAndScalePointsInRange)
+{
+    // With the LV2 specification installed, as on a host's machine, lilv knows the plug-in classes.
+    const auto info = runProcess({ "env", "LV2_PATH=" + test::builtLV2Bundle().getParentDirectory().getFullPathName() + ":/usr/lib/lv2",
+                                   "lv2info", pluginUri },
+                                 30000);
+    ASSERT_EQ(info.exitCode, 0) << info.output;
+    EXPECT_FALSE(info.output.containsIgnoreCase("error")) << info.output;
+    EXPECT_FALSE(info.output.containsIgnoreCase("warning")) << info.output;
+    const auto lines = juce::StringArray::fromLines(info.output);
+    const auto field = [&lines](const juce::String& key) {
+        for (const auto& line : lines)
+            if (line.trim().startsWith(key))
+                return line.trim().substring(key.length()).trim();
+        return juce::String();
+    };
+    EXPECT_EQ(field("Class:"), "Reverb Plugin");
+    EXPECT_EQ(field("Author:"), "Quillfern Audio");
+    EXPECT_EQ(field("Author Email:"), "mailto:support@quillfern.audio");
+    EXPECT_EQ(field("Author Homepage:"), "https://quillfern.audio");
+    juce::StringArray listedPresets;
+    for (auto i = lines.indexOf("\tPresets: ") + 1; i > 0 && i < lines.size() && lines[i].trim().isNotEmpty(); ++i)
+        listedPresets.add(lines[i].trim());
+
+    halcyra::Halcyra processor;
+    const auto presets = test::builtLV2Bundle().getChildFile("presets.ttl").loadFileAsString();
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+    {
+        const auto name = processor.getProgramName(i);
+        EXPECT_TRUE(listedPresets.contains(name)) << name << "\n" << info.output;
+        const auto entry = presets.fromFirstOccurrenceOf("<" + pluginUri + ":preset" + juce::String(i + 1) + ">", false, false)
+                               .upToFirstOccurrenceOf(" .\n", false, false);
+        EXPECT_TRUE(entry.contains("rdfs:label \"" + name + "\"")) << entry;
+        EXPECT_TRUE(entry.contains("rdfs:comment \"Factory preset\"")) << entry;
+        EXPECT_TRUE(entry.contains("pset:bank <" + pluginUri + ":factory>")) << entry;
+    }
+
+    // Every parameter block of the plug-in's Turtle: its range, then the values of its scale points.
+    const auto dsp = test::builtLV2Bundle().getChildFile("dsp.ttl").loadFileAsString();
+    int checkedPoints = 0, choices = 0;
+    for (int at = dsp.indexOf("a lv2:Parameter"); at >= 0; at = dsp.indexOf(at + 1, "a lv2:Parameter"))
+    {
+        const auto block = dsp.substring(at).upToFirstOccurrenceOf("\n\n", false, false);
+        const auto number = [&block](const char* key) {
+            return block.fromFirstOccurrenceOf(key, false, false).trimStart().getDoubleValue();
+        };
+        const auto minimum = number("lv2:minimum"), maximum = number("lv2:maximum");
+        if (!block.contains("lv2:scalePoint"))
+            continue;
+        ++choices;
+        EXPECT_TRUE(block.contains("lv2:enumeration")) << block;
+        EXPECT_TRUE(block.contains("lv2:toggled") || block.contains("lv2:integer")) << block;
+        juce::Array<double> values;
+        for (int v = block.indexOf("rdf:value"); v >= 0; v = block.indexOf(v + 1, "rdf:value"))
+            values.add(block.substring(v + 9).trimStart().getDoubleValue());
+        ASSERT_GE(values.size(), 2) << block;
+        EXPECT_EQ(values.getFirst(), minimum) << block;
+        EXPECT_EQ(values.getLast(), maximum) << block;
+        for (const auto value : values)
+        {
+            EXPECT_GE(value, minimum) << block;
+            EXPECT_LE(value, maximum) << block;
+            EXPECT_EQ(value, std::round(value)) << block;
+            ++checkedPoints;
+        }
+    }
+    EXPECT_EQ(choices, 2); // "interval" and "freeze"
+    EXPECT_EQ(checkedPoints, 5 + 2);
 }
 
 } // namespace

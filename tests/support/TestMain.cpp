@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-// The leak checker of the sanitizer build ignores one leak of third-party host code: the LV2 host
-// library bundled with JUCE keeps a copy of its search path each time JUCE's LV2 format sets it.
+// The leak checker of the sanitizer build ignores two leaks of third-party host code, the LV2 host
+// library bundled with JUCE: it keeps a copy of its search path each time JUCE's LV2 format sets
+// it, and the plug-in classes of the LV2 specification each time it reloads them (when the
+// specification is installed, as on a host's machine).
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:lilv_world_set_option\n";
+    return "leak:lilv_world_set_option\n"
+           "leak:lilv_world_load_plugin_classes\n";
 }
 
 int main(int argc, char** argv)
