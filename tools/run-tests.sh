@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The whole test suite. The tests and everything they link are built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build/sanitize; the host-level tests load the optimised VST3
-# bundle from build/release, exactly what a DAW loads. Then the Windows product: cross-built and
-# packaged (tools/build-windows.sh), and its own suite run under wine in a fresh wine prefix,
-# compared with what the Linux build renders and saves.
+# bundle from build/release, exactly what a DAW loads. The threaded tests run once more under
+# ThreadSanitizer (build/threads). Then the
+# Windows product: cross-built and packaged (tools/build-windows.sh), and its own suite run under
+# wine in a fresh wine prefix, compared with what the Linux build renders and saves.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 
 # Ardour's headless session tool hosts the plug-in in one of the host-level tests; lilv's tools
-# read the LV2 bundle as LV2 hosts do.
-"$root/tools/ensure-packages.sh" ardour lilv-utils
+# read the LV2 bundle as LV2 hosts do, with the LV2 specification installed as on a host's
+# machine.
+"$root/tools/ensure-packages.sh" ardour lilv-utils lv2-dev
 "$root/tools/build-release.sh"
 
 release="$root/build/release"
@@ -24,6 +26,9 @@ cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$root/build/sanitize" -j "$jobs"
 
 (cd "$root/build/sanitize" && xvfb-run -a ctest --output-on-failure -j "$jobs")
+
+# The threaded tests again under ThreadSanitizer.
+"$root/tools/run-thread-tests.sh"
 
 "$root/tools/build-windows.sh" --tests
 windows="$root/build/windows"

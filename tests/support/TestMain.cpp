@@ -12,6 +12,18 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:lilv_world_load_plugin_classes\n";
 }
 
+// The ThreadSanitizer build (the threaded tests): every report fails the test. Suppressions are
+// for JUCE's own internals only, each with its reason.
+extern "C" const char* __tsan_default_options()
+{
+    return "halt_on_error=1:second_deadlock_stack=1";
+}
+
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "";
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);

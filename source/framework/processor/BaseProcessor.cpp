@@ -109,9 +109,10 @@ void BaseProcessor::parameterValueChanged(int parameterIndex, float newValue)
             return;
         }
 
+        // Any thread: the audio thread's own offsets are not ours to read, the published copy is.
         const auto plain = ranged->convertFrom0to1(newValue);
         effectiveValues[static_cast<size_t>(parameterIndex)].store(
-            varyModulator.modulate(parameterIndex, plain, varyOffsets.data()), std::memory_order_relaxed);
+            varyModulator.modulateWithLiveOffset(parameterIndex, plain), std::memory_order_relaxed);
     }
 }
 

@@ -47,6 +47,7 @@ void VaryModulator::init(const juce::AudioProcessor& processor)
         integerFlags[static_cast<size_t>(i)] = dynamic_cast<juce::AudioParameterInt*>(list[i]) != nullptr;
     }
 
+    const std::scoped_lock lock(rangeWriters);
     for (int i = 0; i < maxEntries; ++i)
     {
         ranges[static_cast<size_t>(i)].store(0.0f, std::memory_order_relaxed);
@@ -85,6 +86,7 @@ void VaryModulator::setRange(int index, float range)
         return;
 
     const auto clamped = clampRange(range);
+    const std::scoped_lock lock(rangeWriters);
     const auto previous = ranges[static_cast<size_t>(index)].exchange(clamped, std::memory_order_relaxed);
     if ((previous > 0.0f) != (clamped > 0.0f))
         recountActive();
@@ -116,11 +118,17 @@ void VaryModulator::clearPublishedOffsets()
 
 float VaryModulator::modulate(int index, float plainValue, const float* offsets) const
 {
-    if (!juce::isPositiveAndBelow(index, maxEntries))
-        return plainValue;
+    return juce::isPositiveAndBelow(index, maxEntries) ? modulateBy(index, plainValue, offsets[index]) : plainValue;
+}
 
+float VaryModulator::modulateWithLiveOffset(int index, float plainValue) const
+{
+    return juce::isPositiveAndBelow(index, maxEntries) ? modulateBy(index, plainValue, getLiveOffset(index)) : plainValue;
+}
+
+float VaryModulator::modulateBy(int index, float plainValue, float offset) const
+{
     const auto range = ranges[static_cast<size_t>(index)].load(std::memory_order_relaxed);
-    const auto offset = offsets[index];
     auto* parameter = getParameter(index);
 
     if (!(range > 0.0f) || offset == 0.0f || parameter == nullptr)
@@ -157,6 +165,7 @@ void VaryModulator::save(juce::ValueTree& root) const
 
 void VaryModulator::load(const juce::ValueTree& tree)
 {
+    const std::scoped_lock lock(rangeWriters);
     for (int i = 0; i < std::min(getNumEntries(), maxEntries); ++i)
     {
         auto* parameter = parameters[static_cast<size_t>(i)];
@@ -177,7 +186,7 @@ void VaryModulator::recountActive()
     for (const auto& range : ranges)
         if (range.load(std::memory_order_relaxed) > 0.0f)
             ++count;
-    activeCount.exchange(count);
+    activeCount.store(count);
 }
 
 } // namespace ambient

@@ -1,6 +1,8 @@
 // Per-parameter Vary ranges, the Vary rate and the offsets shown by the editor. Owned by the
-// processor base; the message thread writes ranges and rate, the audio thread reads them and
-// publishes the current offsets for the knobs. Everything shared is atomic: no locks.
+// processor base; the message thread and host threads write ranges and rate, the audio thread
+// reads them and publishes the current offsets for the knobs and the parameter listener.
+// Everything the audio thread reads is atomic; writers of ranges take a lock of their own (never
+// taken by the audio thread) so that the active count always matches the ranges.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -8,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <bitset>
+#include <mutex>
 #include <vector>
 
 namespace ambient
@@ -47,13 +50,18 @@ public:
     // legal values (whole numbers for integer parameters). Unchanged where nothing varies.
     float modulate(int index, float plainValue, const float* offsets) const;
 
+    // The same with the published offset: for threads other than the audio thread, which must not
+    // read the audio thread's own offsets while it writes them.
+    float modulateWithLiveOffset(int index, float plainValue) const;
+
     // The "VARY" child of a state document: one attribute per varying parameter, and "tw_rate"
     // when the rate is not "1/1". Loading an invalid tree clears every range and the rate.
     void save(juce::ValueTree& root) const;
     void load(const juce::ValueTree& tree);
 
 private:
-    void recountActive();
+    float modulateBy(int index, float plainValue, float offset) const;
+    void recountActive(); // with rangeWriters held
 
     std::vector<juce::RangedAudioParameter*> parameters;
     std::bitset<maxEntries> integerFlags;
@@ -61,6 +69,7 @@ private:
     std::array<std::atomic<float>, maxEntries> publishedOffsets;
     std::atomic<int> rateIndex;
     std::atomic<int> activeCount { 0 };
+    std::mutex rangeWriters; // message thread and host threads only
 };
 
 } // namespace ambient

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 
@@ -143,6 +146,47 @@ TEST_F(VaryModulatorTest, LoadClampsWhatItReads)
     EXPECT_EQ(vary.getRange(level), 0.0f);
     EXPECT_EQ(vary.getRateIndex(), 13);
     EXPECT_EQ(vary.getActiveCount(), 0);
+}
+
+TEST_F(VaryModulatorTest, ActiveCountFollowsTheRangesWhenALoadRacesARangeChange)
+{
+    // A host thread restores a state without Vary while the editor turns a range on: whichever
+    // lands last, the count must say whether anything varies (a stale 0 silently stops Vary).
+    const auto noVary = juce::ValueTree::fromXml(R"(<VARY/>)");
+    std::atomic<int> round { -1 };
+    std::atomic<int> ready { 0 };
+    constexpr int rounds = 2000;
+
+    std::thread host([&] {
+        for (int r = 0; r < rounds; ++r)
+        {
+            while (round.load() != r)
+                std::this_thread::yield();
+            ++ready;
+            while (ready.load() < 2)
+                std::this_thread::yield();
+            vary.load(noVary);
+            ++ready;
+        }
+    });
+
+    int mismatches = 0;
+    for (int r = 0; r < rounds; ++r)
+    {
+        vary.setRange(level, 0.0f);
+        ready = 0;
+        round = r;
+        ++ready;
+        while (ready.load() < 2)
+            std::this_thread::yield();
+        vary.setRange(level, 0.2f);
+        while (ready.load() < 3)
+            std::this_thread::yield();
+        const auto expected = vary.getRange(level) > 0.0f ? 1 : 0;
+        mismatches += vary.getActiveCount() != expected ? 1 : 0;
+    }
+    host.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 } // namespace

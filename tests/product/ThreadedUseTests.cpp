@@ -1,0 +1,239 @@
+// The processor as hosts use it from several threads at once: the audio thread renders with Vary
+// drifting while a host thread changes programs, automates or restores state and the message
+// thread opens editors, randomises, undoes and sets Vary ranges. ThreadSanitizer watches every
+// access of these tests (the test command runs them in a build of their own); each test also
+// checks that what the threads leave behind is consistent.
+#include "product/Halcyra.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+
+// A play head at 120 beats per minute, stopped: Vary runs on its free clock.
+class StoppedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm(120.0);
+        return info;
+    }
+};
+
+// Renders noise in 256-sample blocks on a thread of its own until stopped.
+class AudioThread
+{
+public:
+    explicit AudioThread(halcyra::Halcyra& processorToRun)
+        : processor(processorToRun), thread([this] { run(); })
+    {
+    }
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    bool everythingFinite() const { return allFinite; }
+    int blocks() const { return blockCount; }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        juce::Random noise(11);
+        while (running)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample(c, i, 0.5f * (noise.nextFloat() - 0.5f));
+            processor.processBlock(buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    allFinite = allFinite && std::isfinite(buffer.getSample(c, i));
+            ++blockCount;
+            std::this_thread::yield();
+        }
+    }
+
+    halcyra::Halcyra& processor;
+    std::atomic<bool> running { true };
+    std::atomic<bool> allFinite { true };
+    std::atomic<int> blockCount { 0 };
+    std::thread thread;
+};
+
+class ThreadedUse : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        processor.setPlayHead(&playHead);
+        processor.prepareToPlay(48000.0, 256);
+        // Vary at 1/64 on three knobs: new offsets every 31 ms, published to every reader.
+        auto& vary = processor.getVaryModulator();
+        vary.setRateIndex(0);
+        for (const auto* id : { "decay", "size", "blur" })
+            vary.setRange(vary.indexOf(id), 0.3f);
+    }
+
+    float plain(const char* id)
+    {
+        auto* parameter = processor.getParameterState().getParameter(id);
+        return parameter->convertFrom0to1(parameter->getValue());
+    }
+
+    // Every effective value is a number inside its parameter's range.
+    void expectEffectiveValuesInRange()
+    {
+        for (auto* parameter : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+            const auto id = ranged->getParameterID();
+            const auto value = processor.parameterPointer(id.toRawUTF8())->load();
+            EXPECT_TRUE(std::isfinite(value)) << id;
+            EXPECT_GE(value, ranged->getNormalisableRange().start) << id;
+            EXPECT_LE(value, ranged->getNormalisableRange().end) << id;
+        }
+    }
+
+    // Pumps the message thread until `done` or five seconds.
+    static void pumpUntil(const std::atomic<bool>& done)
+    {
+        for (int i = 0; i < 500 && !done; ++i)
+            test::pumpMessages(10);
+    }
+
+    StoppedPlayHead playHead;
+    halcyra::Halcyra processor;
+};
+
+TEST_F(ThreadedUse, ProgramsLoadFromAHostThreadWhileAudioRunsAndEditorsComeAndGo)
+{
+    AudioThread audio(processor);
+    std::atomic<bool> hostDone { false };
+    std::thread host([&] {
+        for (int round = 0; round < 60; ++round)
+        {
+            processor.setCurrentProgram(round % processor.getNumPrograms());
+            juce::MemoryBlock state;
+            processor.getStateInformation(state);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        processor.setCurrentProgram(7);
+        hostDone = true;
+    });
+
+    while (!hostDone)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+        test::pumpMessages(40); // long enough for the knobs, bars and tail view to poll
+        editor.reset();
+    }
+    host.join();
+    test::pumpMessages(20);
+    audio.stop();
+
+    EXPECT_TRUE(audio.everythingFinite());
+    EXPECT_EQ(processor.getCurrentProgram(), 7);
+    EXPECT_EQ(processor.getPresetName(), processor.getProgramName(7));
+    EXPECT_FLOAT_EQ(plain("decay"), 30.0f); // "Deep Overcast"
+    expectEffectiveValuesInRange();
+}
+
+TEST_F(ThreadedUse, RandomAndUndoWhileTheHostAutomates)
+{
+    AudioThread audio(processor);
+    std::atomic<bool> messageDone { false };
+    std::thread host([&] {
+        auto* decay = processor.getParameterState().getParameter("decay");
+        auto* mix = processor.getParameterState().getParameter("mix");
+        for (int step = 0; !messageDone; ++step)
+        {
+            decay->beginChangeGesture();
+            decay->setValueNotifyingHost(static_cast<float>(step % 100) / 100.0f);
+            decay->endChangeGesture();
+            mix->setValueNotifyingHost(static_cast<float>(step % 37) / 37.0f);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+
+    for (int round = 0; round < 30; ++round)
+    {
+        processor.randomize();
+        test::pumpMessages(2);
+        if (round % 3 == 2)
+            processor.undo();
+        if (round % 6 == 5)
+            processor.redo();
+    }
+    messageDone = true;
+    host.join();
+    test::pumpMessages(20);
+    audio.stop();
+
+    EXPECT_TRUE(audio.everythingFinite());
+    EXPECT_GE(processor.getHistoryPosition(), 0);
+    EXPECT_LT(processor.getHistoryPosition(), processor.getHistorySize());
+    expectEffectiveValuesInRange();
+}
+
+TEST_F(ThreadedUse, StateRestoresFromAHostThreadWhileTheEditorSetsVaryRanges)
+{
+    // One state with a Vary range on "mod" and one without any.
+    auto& vary = processor.getVaryModulator();
+    const auto modIndex = vary.indexOf("mod");
+    juce::MemoryBlock withoutVary, withVary;
+    {
+        halcyra::Halcyra other;
+        other.getStateInformation(withoutVary);
+        other.getVaryModulator().setRange(modIndex, 0.25f);
+        other.getStateInformation(withVary);
+    }
+
+    AudioThread audio(processor);
+    std::atomic<bool> hostDone { false };
+    std::thread host([&] {
+        for (int round = 0; round < 200; ++round)
+        {
+            const auto& state = round % 2 == 0 ? withVary : withoutVary;
+            processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        }
+        hostDone = true;
+    });
+
+    const auto flutterIndex = vary.indexOf("flutter");
+    for (int round = 0; !hostDone; ++round)
+    {
+        vary.setRange(flutterIndex, round % 2 == 0 ? 0.2f : 0.0f);
+        if (round % 16 == 0)
+            test::pumpMessages(1);
+    }
+    host.join();
+    test::pumpMessages(20);
+
+    int active = 0;
+    for (int i = 0; i < vary.getNumEntries(); ++i)
+        active += vary.getRange(i) > 0.0f ? 1 : 0;
+    EXPECT_EQ(vary.getActiveCount(), active);
+
+    audio.stop();
+    EXPECT_TRUE(audio.everythingFinite());
+    expectEffectiveValuesInRange();
+}
+
+} // namespace
