@@ -182,7 +182,9 @@ endfunction()
 # - State: the wrapper trusts the size field of the private-data trailer it appends to the state
 #   (an unsigned subtraction that wraps, then a read far outside the block). The block is split by
 #   our own ambient::splitVst3State instead, which checks the field (and which the state fuzzer
-#   drives).
+#   drives). The private data itself (the host-side bypass flag) was read with JUCE's tree reader,
+#   which trusts the counts it reads (a few bytes claiming millions of entries stall the host for
+#   seconds): ambient::readVst3PrivateBypass reads the flag instead.
 function(velorin_use_fixed_vst3_client vst3_target)
     set(folder "${CMAKE_BINARY_DIR}/fixed_wrappers/vst3")
     set(wrapper "${JUCE_MODULES_DIR}/juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp")
@@ -240,8 +242,12 @@ function(velorin_use_fixed_vst3_client vst3_target)
 
         if (parts.documentSize > 0)
             pluginInstance->setStateInformation (data, parts.documentSize);]==])
+    set(vst3_4_old [==[                auto privateData = ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));
+                setBypassed (static_cast<bool> (privateData.getProperty ("Bypass", var (false))));]==])
+    set(vst3_4_new [==[                // Only the flag, read without JUCE's tree reader (which trusts the counts it reads).
+                setBypassed (ambient::readVst3PrivateBypass (data, sizeInBytes));]==])
     velorin_write_fixed_copy("${wrapper}" "${fixed}"
-        vst3_1_old vst3_1_new vst3_2_old vst3_2_new vst3_3_old vst3_3_new)
+        vst3_1_old vst3_1_new vst3_2_old vst3_2_new vst3_3_old vst3_3_new vst3_4_old vst3_4_new)
     get_target_property(vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
     list(TRANSFORM vst3_sources REPLACE ".*/juce_audio_plugin_client_VST3\\.cpp$" "${fixed}")
     set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${vst3_sources}")

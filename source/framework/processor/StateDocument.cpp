@@ -14,7 +14,7 @@ juce::ValueTree BaseProcessor::copyParameterState()
 
 void BaseProcessor::writeExtraAndVary(juce::ValueTree& root)
 {
-    root.removeChild(root.getChildWithName(names::extra), nullptr);
+    removeChildrenNamed(root, names::extra);
     juce::ValueTree extra(names::extra);
     saveExtraState(extra);
     root.appendChild(extra, nullptr);

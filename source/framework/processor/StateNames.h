@@ -69,4 +69,13 @@ inline void setWithGesture(juce::RangedAudioParameter& parameter, float normalis
     parameter.endChangeGesture();
 }
 
+// Removes every child of that name. A document from outside may carry a child twice; saving
+// rebuilds "EXTRA" and "VARY" from scratch, so none of the old ones may stay behind (the saved
+// document would differ on every save).
+inline void removeChildrenNamed(juce::ValueTree& root, const juce::Identifier& name)
+{
+    for (auto child = root.getChildWithName(name); child.isValid(); child = root.getChildWithName(name))
+        root.removeChild(child, nullptr);
+}
+
 } // namespace ambient

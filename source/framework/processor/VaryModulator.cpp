@@ -147,7 +147,7 @@ float VaryModulator::modulateBy(int index, float plainValue, float offset) const
 
 void VaryModulator::save(juce::ValueTree& root) const
 {
-    root.removeChild(root.getChildWithName(names::vary), nullptr);
+    removeChildrenNamed(root, names::vary);
 
     juce::ValueTree vary(names::vary);
     for (int i = 0; i < std::min(getNumEntries(), maxEntries); ++i)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace ambient
 {
@@ -20,7 +21,90 @@ uint64_t readLittleEndian64(const unsigned char* bytes)
         value |= static_cast<uint64_t>(bytes[i]) << (8 * i);
     return value;
 }
+// Reads the binary form JUCE's OutputStream and ValueTree write, never past the end.
+class BinaryReader
+{
+public:
+    BinaryReader(const unsigned char* bytes, size_t size) : next(bytes), left(size) {}
+
+    bool readString(std::string& text)
+    {
+        const auto* end = static_cast<const unsigned char*>(std::memchr(next, 0, left));
+        if (end == nullptr)
+            return false;
+        text.assign(reinterpret_cast<const char*>(next), static_cast<size_t>(end - next));
+        return skip(text.size() + 1);
+    }
+
+    // A count or length written with writeCompressedInt: a size byte (sign in its top bit), then
+    // up to four little-endian bytes. Negative values and values above what is left are refused.
+    bool readCount(size_t& count)
+    {
+        if (left == 0)
+            return false;
+        const auto sizeByte = *next;
+        const auto numBytes = static_cast<size_t>(sizeByte & 0x7f);
+        if (numBytes > 4 || numBytes >= left || ((sizeByte & 0x80) != 0 && numBytes > 0))
+            return false;
+        uint32_t value = 0;
+        for (size_t i = 0; i < numBytes; ++i)
+            value |= static_cast<uint32_t>(next[1 + i]) << (8 * i);
+        count = value;
+        return skip(1 + numBytes) && count <= left;
+    }
+
+    bool skip(size_t bytes)
+    {
+        if (bytes > left)
+            return false;
+        next += bytes;
+        left -= bytes;
+        return true;
+    }
+
+    const unsigned char* position() const { return next; }
+
+private:
+    const unsigned char* next;
+    size_t left;
+};
+
+// A var written by var::writeToStream: its length, then a marker byte and the value.
+bool readFlag(const unsigned char* value, size_t length)
+{
+    constexpr unsigned char intMarker = 1, trueMarker = 2;
+    if (length == 1)
+        return value[0] == trueMarker;
+    if (length == 5 && value[0] == intMarker)
+        return (value[1] | value[2] | value[3] | value[4]) != 0;
+    return false;
+}
 } // namespace
+
+bool readVst3PrivateBypass(const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return false;
+
+    BinaryReader reader(static_cast<const unsigned char*>(data), static_cast<size_t>(size));
+    std::string text;
+    size_t properties = 0;
+    if (!reader.readString(text) || !reader.readCount(properties))
+        return false;
+
+    for (size_t i = 0; i < properties; ++i)
+    {
+        size_t length = 0;
+        if (!reader.readString(text) || !reader.readCount(length))
+            return false;
+        const auto* value = reader.position();
+        if (!reader.skip(length))
+            return false;
+        if (text == "Bypass")
+            return readFlag(value, length);
+    }
+    return false;
+}
 
 Vst3StateParts splitVst3State(const void* data, int size)
 {

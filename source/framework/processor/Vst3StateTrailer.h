@@ -21,4 +21,10 @@ struct Vst3StateParts
 
 Vst3StateParts splitVst3State(const void* data, int size);
 
+// The bypass flag from the client's private data (a JUCE ValueTree in binary form holding the
+// property "Bypass"), false when it is absent or the data is malformed. Read here rather than by
+// JUCE's tree reader, which trusts the property and child counts it reads: a few bytes claiming
+// millions of entries keep it busy for seconds or exhaust memory.
+bool readVst3PrivateBypass(const void* data, int size);
+
 } // namespace ambient

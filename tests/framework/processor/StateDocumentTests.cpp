@@ -121,6 +121,21 @@ TEST_F(StateDocument, RestoreIsTolerant)
     EXPECT_EQ(processor.getCurrentProgram(), 0);
 }
 
+TEST_F(StateDocument, RepeatedExtraAndVaryChildrenLeaveOneOfEachAndSaveStably)
+{
+    // The first of each is read; saving rebuilds both, so no old copy stays to shift the next save.
+    restore(R"(<PARAMS><PARAM id="decay" value="12"/><EXTRA/><FUTURE/><EXTRA a="1"/><VARY decay="0.2"/>
+                 <VARY decay="0.4" tw_rate="2"/></PARAMS>)");
+    EXPECT_FLOAT_EQ(processor.getVaryModulator().getRange(0), 0.2f);
+    EXPECT_EQ(processor.getVaryModulator().getRateIndex(), 13);
+
+    const auto first = save();
+    const auto xml = document();
+    EXPECT_EQ(xml->getNumChildElements(), 15 + 3); // the parameters, FUTURE, one EXTRA, one VARY
+    processor.setStateInformation(first.getData(), static_cast<int>(first.getSize()));
+    EXPECT_TRUE(save() == first);
+}
+
 TEST_F(StateDocument, ForeignRootIsIgnored)
 {
     set("decay", 3.0f);

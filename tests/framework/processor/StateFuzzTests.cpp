@@ -271,7 +271,7 @@ TEST(XmlScreening, MeasuresNestingAndRefusesDeclarationsAndForeignEntities)
     const Case cases[] = {
         { "<A><B><C/></B></A>", 2, true },
         { "<A><B><C></C></B></A>", 2, false },
-        { "<?xml version=\"1.0\"?><A x=\"<B><C>\"><!-- <D><E> --><![CDATA[<F><G>]]></A>", 1, true },
+        { "<?xml version=\"1.0\"?><A x=\"/>B>\"><!-- <D><E> --><![CDATA[<F><G>]]></A>", 1, true },
         { "<A x='/>'><B/></A>", 1, true },
         { "<A><B><C>", 2, false }, // unclosed still counts
         // Declarations and entities: only the predefined five and numeric references are read.
@@ -287,6 +287,24 @@ TEST(XmlScreening, MeasuresNestingAndRefusesDeclarationsAndForeignEntities)
         { "<A x=\"a & b\"/>", 8, false },
         { "<A><!-- <!DOCTYPE A [<!ENTITY a \"&a;\">]> &a; --><![CDATA[<!ENTITY b \"&b;\"> &b;]]></A>", 8, true },
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?><A/>", 8, true },
+        // Text: UTF-8 only (JUCE's reader steps over a broken sequence's bytes, past the end).
+        { "<A x=\"Caf\xc3\xa9 \xe2\x80\x93 \xf0\x9f\x8e\xb5\"/>", 8, true },
+        { "<A x=\"v\"/>\xff", 8, false },
+        { "<A x=\"v\"/>\xf0\x9f", 8, false },
+        { "<A x=\"caf\xe9\"/>", 8, false },
+        { "<A x=\"\xc0\xaf\"/>", 8, false },
+        // Processing instructions: before the root only (JUCE's reader never returns from one
+        // followed by text inside an element).
+        { "<?xml version=\"1.0\"?><?other?><A/>", 8, true },
+        { "<A><?p?>S</A>", 8, false },
+        { "<?\?><S><?\?>S", 8, false },
+        { "<A><B x=\"1\"<?p?>S</B></A>", 8, false },
+        { "<A x=\"<\"/>", 8, false },
+        // An attribute given twice in one element (not well-formed; JUCE keeps both).
+        { "<A><P id=\"a\" value=\"t\" value=\"1\"/></A>", 8, false },
+        { "<A><P value = \"t\"   value='1'/></A>", 8, false },
+        { "<A><P value=\"t\"/><P value=\"1\"/></A>", 8, true },
+        { "<A><!-- <?p?> --><![CDATA[<?p?>]]></A>", 8, true },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ambient::isPlainDocument(c.text, std::strlen(c.text), c.maxDepth), c.accepted) << c.text;

@@ -1,10 +1,12 @@
 // How a state block from a VST3 host is split into the processor's document and the client's
 // private-data trailer: a true trailer comes off exactly, anything that is not one (too short, no
 // identifier, a size field that claims more than the block holds) leaves the whole block to the
-// processor, and nothing points outside the block.
+// processor, and nothing points outside the block. The bypass flag in the private data is read as
+// JUCE writes it, and nothing in it is trusted.
 #include "framework/processor/Vst3StateTrailer.h"
 
 #include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdint>
 #include <string>
@@ -63,6 +65,38 @@ TEST(Vst3StateTrailer, SplitsTrueTrailersAndLeavesEverythingElseToTheProcessor)
 
     EXPECT_EQ(ambient::splitVst3State(nullptr, 10).documentSize, 0);
     EXPECT_EQ(ambient::splitVst3State(document.data(), -4).documentSize, 0);
+}
+
+std::string privateTree(const juce::var& bypass, bool otherPropertyFirst = false)
+{
+    juce::ValueTree tree("JUCEPrivateData");
+    if (otherPropertyFirst)
+        tree.setProperty("Other", "text", nullptr);
+    if (!bypass.isVoid())
+        tree.setProperty("Bypass", bypass, nullptr);
+    juce::MemoryOutputStream out;
+    tree.writeToStream(out);
+    return std::string(static_cast<const char*>(out.getData()), out.getDataSize());
+}
+
+TEST(Vst3StateTrailer, ReadsTheBypassFlagAsJuceWritesItAndTrustsNoCount)
+{
+    const auto read = [](const std::string& data) {
+        return ambient::readVst3PrivateBypass(data.data(), static_cast<int>(data.size()));
+    };
+    EXPECT_TRUE(read(privateTree(true)));
+    EXPECT_FALSE(read(privateTree(false)));
+    EXPECT_TRUE(read(privateTree(1)));
+    EXPECT_TRUE(read(privateTree(true, true)));
+    EXPECT_FALSE(read(privateTree(juce::var())));
+
+    // Cut short before the flag is whole, or claiming more properties than there are bytes: no flag.
+    const auto whole = privateTree(true);
+    for (size_t cut = 0; cut + 1 < whole.size(); ++cut) // the last byte counts the children
+        EXPECT_FALSE(read(whole.substr(0, cut))) << cut;
+    EXPECT_FALSE(read(std::string("JUCEPrivateData\0\x03\xff\xff\x7f", 20)));
+    EXPECT_FALSE(read(std::string("JUCEPrivateData\0\x81\x01", 18))); // a negative count
+    EXPECT_FALSE(ambient::readVst3PrivateBypass(nullptr, 8));
 }
 
 } // namespace
