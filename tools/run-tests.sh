@@ -2,7 +2,7 @@
 # The whole test suite. The tests and everything they link are built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build/sanitize; the host-level tests load the optimised VST3
 # bundle from build/release, exactly what a DAW loads. The threaded tests run once more under
-# ThreadSanitizer (build/threads). Then the
+# ThreadSanitizer (build/threads) and the fuzz targets for a bounded time (build/fuzz). Then the
 # Windows product: cross-built and packaged (tools/build-windows.sh), and its own suite run under
 # wine in a fresh wine prefix, compared with what the Linux build renders and saves.
 set -euo pipefail
@@ -11,8 +11,8 @@ jobs="$(nproc)"
 
 # Ardour's headless session tool hosts the plug-in in one of the host-level tests; lilv's tools
 # read the LV2 bundle as LV2 hosts do, with the LV2 specification installed as on a host's
-# machine.
-"$root/tools/ensure-packages.sh" ardour lilv-utils lv2-dev
+# machine; clang's libFuzzer builds the fuzz targets.
+"$root/tools/ensure-packages.sh" ardour lilv-utils lv2-dev clang-14 libfuzzer-14-dev
 "$root/tools/build-release.sh"
 
 release="$root/build/release"
@@ -27,8 +27,9 @@ cmake --build "$root/build/sanitize" -j "$jobs"
 
 (cd "$root/build/sanitize" && xvfb-run -a ctest --output-on-failure -j "$jobs")
 
-# The threaded tests again under ThreadSanitizer.
+# The threaded tests again under ThreadSanitizer, then the fuzz targets for a minute in all.
 "$root/tools/run-thread-tests.sh"
+"$root/tools/run-fuzzers.sh" 15
 
 "$root/tools/build-windows.sh" --tests
 windows="$root/build/windows"
