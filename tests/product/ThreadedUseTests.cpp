@@ -236,4 +236,45 @@ TEST_F(ThreadedUse, StateRestoresFromAHostThreadWhileTheEditorSetsVaryRanges)
     expectEffectiveValuesInRange();
 }
 
+// A host that restores a state or changes the program on its own thread and then destroys the
+// processor there (as LV2 and VST3 hosts on Linux do, while the plug-in's message thread runs):
+// the work the processor handed to the message thread must never run on a processor being
+// destroyed.
+TEST(ThreadedLifetime, ProcessorsDestroyedOnAHostThreadWhileTheirDeferredWorkRuns)
+{
+    juce::MemoryBlock state;
+    {
+        halcyra::Halcyra source;
+        source.getStateInformation(state);
+    }
+
+    for (int round = 0; round < 40; ++round)
+    {
+        // Even rounds keep the processor: its deferred history reset must have run. Odd rounds
+        // destroy it on the host thread at once (the sanitizers watch those).
+        const auto destroyOnHost = round % 2 == 1;
+        auto processor = std::make_unique<halcyra::Halcyra>();
+        std::atomic<bool> hostDone { false };
+        std::thread host([&] {
+            processor->setCurrentProgram(round % 9);
+            processor->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+            if (destroyOnHost)
+            {
+                std::this_thread::sleep_for(std::chrono::microseconds(50 * (round % 8)));
+                processor.reset();
+            }
+            hostDone = true;
+        });
+        while (!hostDone)
+            test::pumpMessages(1);
+        host.join();
+        test::pumpMessages(5); // calls queued for a processor that is gone find it closed
+        EXPECT_EQ(processor == nullptr, destroyOnHost);
+        if (processor != nullptr)
+        {
+            EXPECT_EQ(processor->getHistorySize(), 1) << "the restore's history reset ran";
+        }
+    }
+}
+
 } // namespace

@@ -31,6 +31,7 @@ BaseProcessor::BaseProcessor(juce::AudioProcessorValueTreeState::ParameterLayout
 
 BaseProcessor::~BaseProcessor()
 {
+    deferredCalls.close(); // may wait for a call running on the plug-in's message thread
     for (auto* parameter : getParameters())
         parameter->removeListener(this);
 

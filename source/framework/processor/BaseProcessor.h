@@ -5,6 +5,7 @@
 // processAudio.
 #pragma once
 
+#include "DeferredCalls.h"
 #include "FactoryPreset.h"
 #include "VaryClock.h"
 #include "VaryModulator.h"
@@ -159,6 +160,7 @@ private:
     std::vector<juce::ValueTree> undoHistory;
     int historyPosition = -1;
     juce::Random random;
+    DeferredCalls deferredCalls; // closed first thing in the destructor
 
     JUCE_DECLARE_NON_COPYABLE(BaseProcessor)
     JUCE_DECLARE_WEAK_REFERENCEABLE(BaseProcessor)

@@ -33,11 +33,10 @@ void BaseProcessor::announceValuesFromMessageThread()
     if (manager == nullptr || manager->isThisTheMessageThread())
         return;
 
-    juce::MessageManager::callAsync([weakThis = juce::WeakReference<BaseProcessor>(this)] {
-        if (auto* processor = weakThis.get())
-            for (auto* parameter : processor->getParameters())
-                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-                    setWithGesture(*ranged, ranged->getValue());
+    deferredCalls.post([this] {
+        for (auto* parameter : getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+                setWithGesture(*ranged, ranged->getValue());
     });
 }
 

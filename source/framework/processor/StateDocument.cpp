@@ -154,10 +154,7 @@ void BaseProcessor::completeParameterEntries(juce::ValueTree& document) const
 void BaseProcessor::afterStateRestored()
 {
     // The history belongs to the message thread: reset it there, unless the processor is gone by then.
-    juce::MessageManager::callAsync([weakThis = juce::WeakReference<BaseProcessor>(this)] {
-        if (auto* processor = weakThis.get())
-            processor->resetHistoryAfterRestore();
-    });
+    deferredCalls.post([this] { resetHistoryAfterRestore(); });
 }
 
 } // namespace ambient
