@@ -29,6 +29,11 @@ Halcyra::Halcyra()
     excludeFromRandom({ "output", "mix", "freeze" });
 }
 
+Halcyra::~Halcyra()
+{
+    closeDeferredCalls(); // before anything of this object is taken down
+}
+
 Halcyra::Cells Halcyra::fetchCells()
 {
     return { parameterPointer("decay"),   parameterPointer("flutter"),   parameterPointer("blur"),

@@ -9,10 +9,11 @@
 namespace halcyra
 {
 
-class Halcyra : public ambient::BaseProcessor
+class Halcyra final : public ambient::BaseProcessor
 {
 public:
     Halcyra();
+    ~Halcyra() override;
 
     void prepareToPlay(double sampleRate, int maximumBlockSize) override;
     void reset() override;

@@ -31,7 +31,7 @@ BaseProcessor::BaseProcessor(juce::AudioProcessorValueTreeState::ParameterLayout
 
 BaseProcessor::~BaseProcessor()
 {
-    deferredCalls.close(); // may wait for a call running on the plug-in's message thread
+    closeDeferredCalls(); // already closed by the product's destructor; kept for products that do not
     for (auto* parameter : getParameters())
         parameter->removeListener(this);
 

@@ -120,6 +120,11 @@ public:
     // nothing changed) for a missing or malformed file.
     bool loadUserPreset(const juce::File& file);
 
+protected:
+    // The most derived destructor calls this first: once it returns no deferred call is running
+    // or will run, so none can meet a processor half taken down (not even its virtual functions).
+    void closeDeferredCalls() { deferredCalls.close(); }
+
 private:
     static uint32_t seedVaryRandomState();
     void bindParameters();
