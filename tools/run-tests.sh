@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 
 # Ardour's headless session tool hosts the plug-in in one of the host-level tests; lilv's tools
-# read the LV2 bundle as LV2 hosts do, with the LV2 specification installed as on a host's
+# read the LV2 bundle as LV2 hosts do, with the LV2 ontology (lv2-dev) installed as on a host's
 # machine; clang's libFuzzer builds the fuzz targets.
 "$root/tools/ensure-packages.sh" ardour lilv-utils lv2-dev clang-14 libfuzzer-14-dev
 "$root/tools/build-release.sh"

@@ -419,7 +419,7 @@ TEST(LV2Bundle, AMalformedTurtleFileIsAFailure)
 // bank), and choice scale points whose values lie in the range each parameter declares.
 TEST(LV2Bundle, HostsReadAReverbWithFactoryPresetsAndScalePointsInRange)
 {
-    // With the LV2 specification installed, as on a host's machine, lilv knows the plug-in classes.
+    // With the LV2 ontology installed (lv2-dev), as on a host's machine, lilv knows the plug-in classes.
     const auto info = runProcess({ "env", "LV2_PATH=" + test::builtLV2Bundle().getParentDirectory().getFullPathName() + ":/usr/lib/lv2",
                                    "lv2info", pluginUri },
                                  30000);

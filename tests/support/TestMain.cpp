@@ -4,8 +4,8 @@
 
 // The leak checker of the sanitizer build ignores two leaks of third-party host code, the LV2 host
 // library bundled with JUCE: it keeps a copy of its search path each time JUCE's LV2 format sets
-// it, and the plug-in classes of the LV2 specification each time it reloads them (when the
-// specification is installed, as on a host's machine).
+// it, and the plug-in classes of the LV2 ontology each time it reloads them (when lv2-dev is
+// installed, as on a host's machine).
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:lilv_world_set_option\n"
