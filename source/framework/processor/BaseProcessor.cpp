@@ -123,10 +123,17 @@ juce::String BaseProcessor::getPresetName() const
     return presetName;
 }
 
-void BaseProcessor::setPresetName(const juce::String& name)
+juce::File BaseProcessor::getPresetFile() const
+{
+    const juce::ScopedLock lock(presetNameLock);
+    return presetFile;
+}
+
+void BaseProcessor::setPresetName(const juce::String& name, const juce::File& file)
 {
     const juce::ScopedLock lock(presetNameLock);
     presetName = name;
+    presetFile = file;
 }
 
 } // namespace ambient

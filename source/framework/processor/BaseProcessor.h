@@ -78,9 +78,12 @@ public:
     const juce::String& getTagline() const { return tagline; }
     juce::uint32 getAccentColour() const { return accentColour; }
 
-    // Read on the message thread while a host thread may apply a program or a state.
+    // Read on the message thread while a host thread may apply a program or a state. The file is
+    // that of the user preset the sound came from (empty for programs and restored states): it
+    // tells two presets of one name apart.
     juce::String getPresetName() const;
-    void setPresetName(const juce::String& name);
+    juce::File getPresetFile() const;
+    void setPresetName(const juce::String& name, const juce::File& file = {});
 
     // The product's internal name: the folder of its user presets and the key of its help texts.
     virtual juce::String getProductKey() const = 0;
@@ -113,6 +116,9 @@ public:
     void redo();
     bool canUndo();
     bool canRedo() const;
+    // Records the current sound as the first point of an empty history, so the first edits of a
+    // fresh instance can be undone. Called when an editor opens.
+    void startHistory();
     int getHistorySize() const { return static_cast<int>(undoHistory.size()); }
     int getHistoryPosition() const { return historyPosition; }
 
@@ -157,12 +163,24 @@ private:
     std::vector<FactoryPreset> presets;
     std::atomic<int> currentProgram { 0 };
     juce::String presetName { "Init" };
+    juce::File presetFile;
     juce::CriticalSection presetNameLock;
     const double tailSeconds;
     std::set<juce::String> randomExcluded;
     // Kept out of the parameter tree, which a host thread may replace while the editor reads this.
     std::atomic<float> randomAmount { 0.3f };
-    std::vector<juce::ValueTree> undoHistory;
+    // A sound with the preset it was shown as: undo and redo bring back both.
+    struct HistoryEntry
+    {
+        juce::ValueTree sound;
+        juce::String presetName;
+        juce::File presetFile;
+        int program = 0;
+    };
+    HistoryEntry currentHistoryEntry();
+    void applyHistoryEntry(const HistoryEntry& entry);
+
+    std::vector<HistoryEntry> undoHistory;
     int historyPosition = -1;
     juce::Random random;
     DeferredCalls deferredCalls; // closed first thing in the destructor

@@ -14,21 +14,54 @@ bool onMessageThread()
 }
 } // namespace
 
+BaseProcessor::HistoryEntry BaseProcessor::currentHistoryEntry()
+{
+    auto sound = makeSnapshot();
+    const juce::ScopedLock lock(presetNameLock);
+    return { std::move(sound), presetName, presetFile, currentProgram.load() };
+}
+
+// The sound, and the name and program it was shown as: the header, the save dialog and the next
+// host save must not pair a restored sound with the name of the one it replaced.
+void BaseProcessor::applyHistoryEntry(const HistoryEntry& entry)
+{
+    applySnapshot(entry.sound);
+    setPresetName(entry.presetName, entry.presetFile);
+    if (currentProgram.exchange(entry.program) != entry.program)
+        updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
+}
+
 void BaseProcessor::pushUndoSnapshot()
 {
     if (!onMessageThread())
         return;
 
-    auto snapshot = makeSnapshot();
-    if (historyPosition >= 0 && isSameSound(undoHistory[static_cast<size_t>(historyPosition)], snapshot))
-        return;
+    auto entry = currentHistoryEntry();
+    if (historyPosition >= 0)
+    {
+        auto& current = undoHistory[static_cast<size_t>(historyPosition)];
+        if (isSameSound(current.sound, entry.sound))
+        {
+            // The same sound under a new name (saved as a preset): the entry takes the new name.
+            current.presetName = entry.presetName;
+            current.presetFile = entry.presetFile;
+            current.program = entry.program;
+            return;
+        }
+    }
 
     undoHistory.resize(static_cast<size_t>(historyPosition + 1)); // drops the redo tail
-    undoHistory.push_back(std::move(snapshot));
+    undoHistory.push_back(std::move(entry));
     if (undoHistory.size() > static_cast<size_t>(maxUndoEntries))
         undoHistory.erase(undoHistory.begin());
 
     historyPosition = static_cast<int>(undoHistory.size()) - 1;
+}
+
+void BaseProcessor::startHistory()
+{
+    if (historyPosition < 0)
+        pushUndoSnapshot();
 }
 
 void BaseProcessor::performUndoable(const std::function<void()>& change)
@@ -45,7 +78,7 @@ void BaseProcessor::undo()
     if (historyPosition > 0)
     {
         --historyPosition;
-        applySnapshot(undoHistory[static_cast<size_t>(historyPosition)]);
+        applyHistoryEntry(undoHistory[static_cast<size_t>(historyPosition)]);
     }
     sendChangeMessage();
 }
@@ -55,7 +88,7 @@ void BaseProcessor::redo()
     if (canRedo())
     {
         ++historyPosition;
-        applySnapshot(undoHistory[static_cast<size_t>(historyPosition)]);
+        applyHistoryEntry(undoHistory[static_cast<size_t>(historyPosition)]);
     }
     sendChangeMessage();
 }
@@ -64,7 +97,7 @@ bool BaseProcessor::canUndo()
 {
     if (historyPosition > 0)
         return true;
-    return historyPosition == 0 && !isSameSound(undoHistory.front(), makeSnapshot());
+    return historyPosition == 0 && !isSameSound(undoHistory.front().sound, makeSnapshot());
 }
 
 bool BaseProcessor::canRedo() const

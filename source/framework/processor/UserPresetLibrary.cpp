@@ -67,23 +67,53 @@ std::vector<PresetEntry> UserPresetLibrary::buildPresetList() const
     return entries;
 }
 
-void UserPresetLibrary::loadPresetEntry(const PresetEntry& entry)
+bool UserPresetLibrary::loadPresetEntry(const PresetEntry& entry)
 {
     if (entry.programIndex >= 0)
+    {
         processor.setCurrentProgram(entry.programIndex);
-    else
-        processor.loadUserPreset(entry.file);
+        return true;
+    }
+    return processor.loadUserPreset(entry.file);
 }
 
-void UserPresetLibrary::stepPreset(int delta)
+int UserPresetLibrary::positionOfCurrent(const std::vector<PresetEntry>& entries) const
+{
+    const auto name = processor.getPresetName();
+    const auto file = processor.getPresetFile();
+    const auto program = processor.getCurrentProgram();
+    const auto find = [&entries](auto&& matches) {
+        const auto found = std::find_if(entries.begin(), entries.end(), matches);
+        return found != entries.end() ? static_cast<int>(found - entries.begin()) : -1;
+    };
+
+    auto position = -1;
+    if (file != juce::File())
+        position = find([&file](const PresetEntry& e) {
+            return e.programIndex < 0 && e.file.getFullPathName().equalsIgnoreCase(file.getFullPathName());
+        });
+    if (position < 0)
+        position = find([&](const PresetEntry& e) { return e.programIndex == program && e.name == name; });
+    if (position < 0)
+        position = find([&name](const PresetEntry& e) { return e.name == name; });
+    return std::max(position, 0);
+}
+
+UserPresetLibrary::StepResult UserPresetLibrary::stepPreset(int delta)
 {
     const auto entries = buildPresetList();
     const auto count = static_cast<int>(entries.size());
-    const auto current = processor.getPresetName();
+    const auto position = positionOfCurrent(entries);
 
-    const auto found = std::find_if(entries.begin(), entries.end(), [&current](const PresetEntry& e) { return e.name == current; });
-    const auto position = found != entries.end() ? static_cast<int>(found - entries.begin()) : 0;
-    loadPresetEntry(entries[static_cast<size_t>(((count + position + delta) % count + count) % count)]);
+    StepResult result;
+    for (int step = 1; step < count + 1 && !result.loaded; ++step)
+    {
+        const auto& entry = entries[static_cast<size_t>(((position + step * delta) % count + count) % count)];
+        result.loaded = loadPresetEntry(entry);
+        if (!result.loaded)
+            result.skipped.add(entry.name);
+    }
+    return result;
 }
 
 juce::File UserPresetLibrary::folderForCategory(const juce::String& category) const
@@ -100,16 +130,20 @@ juce::File UserPresetLibrary::folderForCategory(const juce::String& category) co
     return folder.getChildFile(legal);
 }
 
+juce::File UserPresetLibrary::fileFor(const juce::String& name, const juce::String& category) const
+{
+    return folderForCategory(category).getChildFile(legalPresetFileStem(name.trim()) + fileExtension);
+}
+
 bool UserPresetLibrary::save(const juce::String& name, const juce::String& category)
 {
     const auto trimmedName = name.trim();
     if (trimmedName.isEmpty())
         return false;
 
-    const auto folder = getUserPresetFolder();
     const auto target = folderForCategory(category);
-    const auto file = target.getChildFile(legalPresetFileStem(trimmedName) + fileExtension);
-    if (!file.isAChildOf(folder))
+    const auto file = fileFor(trimmedName, category);
+    if (!file.isAChildOf(getUserPresetFolder()))
         return false;
 
     // A folder that cannot be made or a file that cannot be written changes nothing, and says so.
@@ -117,7 +151,7 @@ bool UserPresetLibrary::save(const juce::String& name, const juce::String& categ
     if (xml == nullptr || !target.createDirectory().wasOk() || !target.isDirectory() || !xml->writeTo(file))
         return false;
 
-    processor.setPresetName(trimmedName);
+    processor.setPresetName(trimmedName, file);
     processor.sendChangeMessage();
     return true;
 }

@@ -35,14 +35,30 @@ public:
     std::vector<UserPresetInfo> scanUserPresets() const;
     std::vector<PresetEntry> buildPresetList() const;
 
-    void loadPresetEntry(const PresetEntry& entry);
-    void stepPreset(int delta);
+    // False when a user preset's file could not be read (nothing changed).
+    bool loadPresetEntry(const PresetEntry& entry);
+
+    // Loads the entry `delta` places from the current one (wrapping), found by its position in
+    // the list, not by its name alone. Entries whose files cannot be read are passed over and
+    // named in the result.
+    struct StepResult
+    {
+        bool loaded = false;
+        juce::StringArray skipped;
+    };
+    StepResult stepPreset(int delta);
+    // Where the current sound stands in a list: its user preset file, else its program, else
+    // the first entry of its name; 0 when nothing matches.
+    int positionOfCurrent(const std::vector<PresetEntry>& entries) const;
 
     // Writes the current sound as `name` in `category` ("User" or empty: the preset folder
     // itself) and makes it the current preset name. The file always lands inside the preset
     // folder, whatever the two texts hold. False, with nothing changed, for an empty name or a
     // file that cannot be written.
     bool save(const juce::String& name, const juce::String& category);
+
+    // The file `save` writes for these texts.
+    juce::File fileFor(const juce::String& name, const juce::String& category) const;
 
     // The folder a category's presets are saved in.
     juce::File folderForCategory(const juce::String& category) const;
