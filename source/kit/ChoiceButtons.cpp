@@ -13,6 +13,7 @@ ChoiceButtons::ChoiceButtons(const juce::StringArray& names, bool independentBut
     for (int i = 0; i < count; ++i)
     {
         auto button = std::make_unique<juce::TextButton>(names[i]);
+        button->setMouseClickGrabsKeyboardFocus(false); // arrow keys must not move a choice clicked once
         button->setClickingTogglesState(true);
         button->getProperties().set(keys::compactChoice, true);
 

@@ -488,6 +488,13 @@ void LookAndFeel::drawLinearSlider(juce::Graphics& g, int xi, int yi, int wi, in
     }
 }
 
+juce::Label* LookAndFeel::createComboBoxTextBox(juce::ComboBox& box)
+{
+    auto* label = juce::LookAndFeel_V4::createComboBoxTextBox(box);
+    label->setMouseClickGrabsKeyboardFocus(box.getMouseClickGrabsKeyboardFocus());
+    return label;
+}
+
 void LookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int width, int height)
 {
     g.fillAll(findColour(juce::PopupMenu::backgroundColourId));

@@ -113,9 +113,24 @@ HelpBar::Shown HelpBar::describe(const juce::Component* underMouse, const juce::
     return result;
 }
 
+void HelpBar::showNotice(const juce::String& name, const juce::String& text, int milliseconds)
+{
+    notice = { name, text, {} };
+    noticeEnds = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(std::max(milliseconds, 0));
+    if (!(shown == notice))
+    {
+        shown = notice;
+        repaint();
+    }
+}
+
 bool HelpBar::showFor(const juce::Component* underMouse)
 {
-    const auto next = describe(underMouse, getParentComponent());
+    const auto noticeShowing = notice.name.isNotEmpty()
+                               && static_cast<juce::int32>(noticeEnds - juce::Time::getMillisecondCounter()) > 0;
+    if (!noticeShowing)
+        notice = {};
+    const auto next = noticeShowing ? notice : describe(underMouse, getParentComponent());
     if (next == shown)
         return false;
     shown = next;

@@ -21,6 +21,8 @@ public:
     ~HelpBar() override;
 
     void setIdleText(const juce::String& text);
+    // Shows a name and a sentence instead of the help for a few seconds (or until the next notice).
+    void showNotice(const juce::String& name, const juce::String& text, int milliseconds = 5000);
     void setScale(float newScale);
 
     // What the bar shows for a component under the mouse (null: nothing), given the editor the
@@ -38,6 +40,8 @@ private:
 
     juce::String idleText;
     Shown shown;
+    Shown notice;
+    juce::uint32 noticeEnds = 0;
     float scale = 1.0f;
 };
 

@@ -109,6 +109,8 @@ IconButton::IconButton(const juce::String& buttonName, int kind)
     : juce::Button(buttonName)
     , iconKind(kind)
 {
+    // A click acts and leaves the keyboard where it was: Return must not repeat it.
+    setMouseClickGrabsKeyboardFocus(false);
 }
 
 void IconButton::drawIcon(juce::Graphics& g, int kind, float x0, float y0, float o, float w)

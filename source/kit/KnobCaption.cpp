@@ -43,6 +43,54 @@ void drawNumberAndUnit(juce::Graphics& g, const SplitValueText& split, const juc
 }
 } // namespace
 
+float cellTextMargin(float s)
+{
+    return std::max(2.0f * s, 2.0f);
+}
+
+juce::Font fontFittingWidth(const juce::Font& font, const juce::String& text, float width)
+{
+    constexpr auto smallest = 7.0f;
+    const auto textWidth = font.getStringWidthFloat(text);
+    if (textWidth <= width || textWidth <= 0.0f || font.getHeight() <= smallest)
+        return font;
+    return font.withHeight(std::max(smallest, font.getHeight() * width / textWidth));
+}
+
+ValuePillGeometry valuePillGeometry(juce::Rectangle<float> area, float s, const SplitValueText& split, float maxHeight)
+{
+    ValuePillGeometry geometry;
+    const auto fn = std::min(std::max(11.0f * s, 10.0f), std::max(maxHeight / 1.45f, 7.0f));
+    geometry.numberFont = monoFont(fn, true);
+    geometry.unitFont = archivoFont(std::min(std::max(10.5f * s, 10.0f), fn));
+    geometry.gap = split.unit.isEmpty() ? 0.0f : std::max(2.5f * s, 1.5f);
+    const auto measure = [&split, &geometry] {
+        return geometry.numberFont.getStringWidthFloat(split.number) + geometry.gap
+               + (split.unit.isEmpty() ? 0.0f : geometry.unitFont.getStringWidthFloat(split.unit));
+    };
+    geometry.textWidth = measure();
+
+    // The widest pill the row allows, and the text shrunk to sit inside it with some air.
+    const auto widest = std::max(area.getWidth() - 2.0f * cellTextMargin(s), 0.0f);
+    const auto room = std::max(widest - std::max(6.0f * s, 4.0f), 1.0f);
+    if (geometry.textWidth > room)
+    {
+        const auto k = room / geometry.textWidth;
+        geometry.numberFont = geometry.numberFont.withHeight(std::max(7.0f, geometry.numberFont.getHeight() * k));
+        geometry.unitFont = geometry.unitFont.withHeight(std::max(7.0f, geometry.unitFont.getHeight() * k));
+        geometry.gap *= k;
+        geometry.textWidth = measure();
+    }
+
+    auto pillWidth = std::min(area.getWidth(), 44.0f * s);
+    if (pillWidth <= geometry.textWidth + 18.0f * s)
+        pillWidth = geometry.textWidth + 18.0f * s;
+    pillWidth = std::min(pillWidth, widest);
+    const auto pillHeight = std::min(std::max(1.45f * fn, area.getHeight()), std::max(maxHeight, 1.45f * fn));
+    geometry.pill = area.withSizeKeepingCentre(std::max(pillWidth, 0.0f), pillHeight);
+    return geometry;
+}
+
 SplitValueText splitValueText(const juce::String& text)
 {
     const auto space = text.lastIndexOfChar(' ');
@@ -72,17 +120,25 @@ void drawKnobCaption(juce::Graphics& g, juce::Rectangle<float> area, float s, ju
 
         const auto split = splitValueText(text);
         const auto gap = split.unit.isEmpty() ? 0.0f : std::max(2.0f * s, 1.5f);
-        drawNumberAndUnit(g, split, monoFont(f, true), archivoFont(std::max(11.0f * s, 10.0f)), gap, row.getCentreX(), row,
-                          numberColour, juce::Colour(palette::secondaryText));
+        auto numberFont = monoFont(f, true);
+        auto unitFont = archivoFont(std::max(11.0f * s, 10.0f));
+        const auto width = numberFont.getStringWidthFloat(split.number) + gap + unitFont.getStringWidthFloat(split.unit);
+        const auto room = std::max(row.getWidth() - 2.0f * cellTextMargin(s), 1.0f);
+        const auto k = width > room ? room / width : 1.0f;
+        numberFont = numberFont.withHeight(std::max(7.0f, numberFont.getHeight() * k));
+        unitFont = unitFont.withHeight(std::max(7.0f, unitFont.getHeight() * k));
+        drawNumberAndUnit(g, split, numberFont, unitFont, gap * k, row.getCentreX(), row, numberColour,
+                          juce::Colour(palette::secondaryText));
         return;
     }
 
-    g.setFont(archivoFont(f));
+    g.setFont(fontFittingWidth(archivoFont(f), caption, row.getWidth() - 2.0f * cellTextMargin(s)));
     g.setColour(slider.isEnabled() ? palette::withAlpha(palette::labelText, 0.8f) : juce::Colour(palette::dim));
     g.drawText(caption, row, juce::Justification::centred, false);
 }
 
-void drawValuePill(juce::Graphics& g, juce::Rectangle<float> area, float s, juce::Slider& slider, const juce::String& text)
+void drawValuePill(juce::Graphics& g, juce::Rectangle<float> area, float s, juce::Slider& slider, const juce::String& text,
+                   float maxHeight)
 {
     if (!std::isfinite(s) || s <= 0.0f || area.isEmpty())
         return;
@@ -93,18 +149,9 @@ void drawValuePill(juce::Graphics& g, juce::Rectangle<float> area, float s, juce
     const auto hover = enabled && (pressed || slider.isMouseOver(true) || preview == 1);
 
     const auto split = splitValueText(text);
-    const auto fn = std::max(11.0f * s, 10.0f);
-    const auto numberFont = monoFont(fn, true);
-    const auto unitFont = archivoFont(std::max(10.5f * s, 10.0f));
-    const auto gap = split.unit.isEmpty() ? 0.0f : std::max(2.5f * s, 1.5f);
-    const auto textWidth = numberFont.getStringWidthFloat(split.number) + gap
-                           + (split.unit.isEmpty() ? 0.0f : unitFont.getStringWidthFloat(split.unit));
-
-    auto pillWidth = std::min(area.getWidth(), 44.0f * s);
-    if (pillWidth <= textWidth + 18.0f * s)
-        pillWidth = std::min(area.getWidth() - 2.0f * s, textWidth + 18.0f * s);
-    const auto pillHeight = std::max(1.45f * fn, area.getHeight());
-    const auto pill = area.withSizeKeepingCentre(std::max(pillWidth, 0.0f), pillHeight);
+    const auto geometry = valuePillGeometry(area, s, split, maxHeight);
+    const auto& pill = geometry.pill;
+    const auto pillHeight = pill.getHeight();
     const auto radius = pillHeight / 2.0f;
 
     g.setGradientFill(juce::ColourGradient(juce::Colour(pressed ? palette::valuePillPressedTop : palette::window), 0.0f, pill.getY(),
@@ -141,7 +188,7 @@ void drawValuePill(juce::Graphics& g, juce::Rectangle<float> area, float s, juce
     else if (atMinimum(slider))
         numberColour = juce::Colour(palette::secondaryText);
 
-    drawNumberAndUnit(g, split, numberFont, unitFont, gap, pill.getCentreX(), pill, numberColour,
+    drawNumberAndUnit(g, split, geometry.numberFont, geometry.unitFont, geometry.gap, pill.getCentreX(), pill, numberColour,
                       juce::Colour(enabled ? palette::secondaryText : palette::dim));
 }
 

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <limits>
+
 namespace tw
 {
 
@@ -16,8 +18,27 @@ struct SplitValueText
 // "8.00 s" -> "8.00" and "s"; a text without a space after its first character is all number.
 SplitValueText splitValueText(const juce::String& text);
 
+// Where a value pill and its text go in a value row. Pill and text stay inside the row, clear of
+// its sides (neighbouring cells touch): at small sizes the fonts shrink until the text fits.
+struct ValuePillGeometry
+{
+    juce::Rectangle<float> pill;
+    juce::Font numberFont, unitFont;
+    float gap = 0.0f, textWidth = 0.0f;
+};
+// `maxHeight` keeps the pill (and so its text) off the caption above and inside the cell below.
+ValuePillGeometry valuePillGeometry(juce::Rectangle<float> area, float s, const SplitValueText& split,
+                                    float maxHeight = std::numeric_limits<float>::max());
+
+// The space a row's text keeps from each side of its cell, so texts of neighbouring cells never meet.
+float cellTextMargin(float s);
+
+// `font` made smaller, down to 7 pixels, until `text` fits `width`.
+juce::Font fontFittingWidth(const juce::Font& font, const juce::String& text, float width);
+
 void drawKnobCaption(juce::Graphics& g, juce::Rectangle<float> area, float s, juce::Slider& slider, const juce::String& caption);
 
-void drawValuePill(juce::Graphics& g, juce::Rectangle<float> area, float s, juce::Slider& slider, const juce::String& text);
+void drawValuePill(juce::Graphics& g, juce::Rectangle<float> area, float s, juce::Slider& slider, const juce::String& text,
+                   float maxHeight = std::numeric_limits<float>::max());
 
 } // namespace tw

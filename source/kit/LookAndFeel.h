@@ -25,11 +25,16 @@ public:
     void drawComboBox(juce::Graphics& g, int width, int height, bool down, int buttonX, int buttonY, int buttonW,
                       int buttonH, juce::ComboBox& box) override;
     void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
+    // The box's text takes the click for the box, so it follows the box's focus-on-click rule.
+    juce::Label* createComboBoxTextBox(juce::ComboBox& box) override;
     void drawLabel(juce::Graphics& g, juce::Label& label) override;
     juce::Label* createSliderTextBox(juce::Slider& slider) override;
     void drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                           float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
     void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
+    // The window's corner resizer still takes the drag, but draws nothing: the help bar's grip
+    // beneath it is the one the user sees.
+    void drawCornerResizer(juce::Graphics&, int, int, bool, bool) override {}
 
     // The knob (KnobPainting.cpp): a slider with a "twKnobRole" of 0..2 fills its bounds with a
     // knob of that size class; any other slider gets a large knob in its centred square.

@@ -88,6 +88,7 @@ std::unique_ptr<juce::Component> Editor::makeChoice(const tw::layout::LayoutCell
     if (choice.choices.size() > 5 || cell.control == 1)
     {
         auto box = std::make_unique<juce::ComboBox>(choice.getParameterID());
+        box->setMouseClickGrabsKeyboardFocus(false);
         box->addItemList(choice.choices, 1);
         box->getProperties().set(tw::keys::boxed, true);
         box->setJustificationType(juce::Justification::centred);

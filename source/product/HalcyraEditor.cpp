@@ -18,7 +18,7 @@ CloudSwell::Source cellReader(std::atomic<float>* cell)
 
 Editor::Editor(ambient::BaseProcessor& owner, Meters& meters)
     : effect_layout::Editor(owner, makeLayoutDescription(), { { "mod", "Modulation" } }),
-      shimmer(owner.parameterPointer("shimmer"))
+      shimmer(owner.getParameterState().getRawParameterValue("shimmer"))
 {
     auto tail = std::make_unique<CloudSwell>(meters, cellReader(owner.parameterPointer("decay")),
                                              cellReader(owner.parameterPointer("freeze")));

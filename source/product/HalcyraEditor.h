@@ -16,6 +16,8 @@ public:
     void updateDependentControls() override;
 
 private:
+    // The user's own setting, not the varied value: a Vary range on a shimmer of 0 must not make
+    // the interval strip blink on and off.
     std::atomic<float>* shimmer = nullptr;
 };
 

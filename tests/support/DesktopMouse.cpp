@@ -1,6 +1,8 @@
 #include "DesktopMouse.h"
+#include "MessagePump.h"
 
 #include <X11/Xlib.h>
+#undef KeyPress // X's event type, not JUCE's class
 
 namespace test
 {
@@ -101,6 +103,33 @@ void DesktopMouse::doubleClick(juce::Component& target, juce::Point<float> posit
     release(target, position, mods);
     pressAgain(target, position, mods);
     release(target, position, mods);
+}
+
+bool DesktopMouse::focusWindow()
+{
+    if (peer == nullptr)
+        return false;
+    for (int attempt = 0; attempt < 50 && !peer->isFocused(); ++attempt)
+    {
+        peer->grabFocus();
+        pumpMessages(10);
+    }
+    // The server says so at once, but its focus events are still on their way: let them arrive
+    // now, not in the middle of the test's first click.
+    pumpMessages(60);
+    return peer->isFocused();
+}
+
+void DesktopMouse::key(const juce::KeyPress& key)
+{
+    if (peer != nullptr)
+        peer->handleKeyPress(key);
+}
+
+void DesktopMouse::type(const juce::String& text)
+{
+    for (auto character : text)
+        key(juce::KeyPress(static_cast<int>(character), {}, character));
 }
 
 void DesktopMouse::leave()

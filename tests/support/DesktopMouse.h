@@ -30,6 +30,12 @@ public:
     void doubleClick(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = {});
     void leave(); // moves the mouse far outside the window
 
+    // The keyboard, through the same window: the window takes the system's focus first (true
+    // once it has it), keys go to the focused component as a user's would.
+    bool focusWindow();
+    void key(const juce::KeyPress& key);
+    void type(const juce::String& text);
+
     // Holds modifier keys as the keyboard would, for code that asks for the current modifiers.
     static void holdModifiers(juce::ModifierKeys mods);
 

@@ -48,6 +48,15 @@ EditorBase::EditorBase(BaseProcessor& p)
     helpBar.setIdleText(p.getTagline());
     helpBar.repaint();
     addAndMakeVisible(helpBar);
+    presetBar.onNotice = [this](const juce::String& title, const juce::String& text) { helpBar.showNotice(title, text); };
+
+    // When the window gains focus the editor holds it, not its first button: a Return typed then
+    // must not step a preset. Keys the editor does not use go on to the host.
+    setWantsKeyboardFocus(true);
+
+    // The sound the editor opens on is where undo can always go back to.
+    p.startHistory();
+    randomBar.refresh();
 }
 
 EditorBase::~EditorBase()

@@ -31,9 +31,9 @@ KnobMetrics knobMetrics(int role)
     }
 }
 
-Knob::Knob(BaseProcessor& processor, const juce::String& paramID, const juce::String& labelText)
+Knob::Knob(BaseProcessor& owner, const juce::String& paramID, const juce::String& labelText)
+    : processor(owner), parameter(owner.getParameterState().getParameter(paramID))
 {
-    auto* parameter = processor.getParameterState().getParameter(paramID);
     name = labelText.isNotEmpty() ? labelText : (parameter != nullptr ? parameter->getName(32) : juce::String());
 
     label.setText(name, juce::dontSendNotification);
@@ -66,8 +66,82 @@ Knob::Knob(BaseProcessor& processor, const juce::String& paramID, const juce::St
     const auto help = tw::lookupHelpText(processor.getProductKey(), paramID);
     tw::setHelp(*this, name, slot >= 0 ? help + " (Alt+drag: random range)" : help);
 
+    tw::setHelp(valueEntry, name, "Click to type a value: Return applies it, Escape cancels");
+    addChildComponent(valueEntry);
+
     addAndMakeVisible(label);
     addAndMakeVisible(slider);
+}
+
+// Typed text goes through the parameter's own conversion, as a host's does, and is one undo step.
+void Knob::applyTypedValue(const juce::String& text)
+{
+    if (parameter == nullptr || text.trim().isEmpty())
+        return;
+    const auto value = parameter->getValueForText(text.trim());
+    if (!std::isfinite(value))
+        return;
+    auto* target = parameter;
+    processor.performUndoable([target, value] {
+        target->beginChangeGesture();
+        target->setValueNotifyingHost(juce::jlimit(0.0f, 1.0f, value));
+        target->endChangeGesture();
+    });
+}
+
+float Knob::cellScale() const
+{
+    const auto s = cell.referenceWidth > 0.0f ? static_cast<float>(getWidth()) / cell.referenceWidth : 0.0f;
+    return s > 0.0f && std::isfinite(s) ? s : 0.0f;
+}
+
+juce::Rectangle<float> Knob::captionRow(float s) const
+{
+    return { 0.0f, s * cell.captionTop, static_cast<float>(getWidth()), s * cell.captionHeight };
+}
+
+juce::Rectangle<float> Knob::valueRow(float s) const
+{
+    return { 0.0f, s * cell.valueTop, static_cast<float>(getWidth()), s * cell.valueHeight };
+}
+
+// The name in its design size, smaller where the cell is too narrow for it (small editors).
+juce::Font Knob::nameFont(float s) const
+{
+    return tw::fontFittingWidth(tw::archivoFont(std::max(12.0f * s, 10.3f)), name,
+                                static_cast<float>(getWidth()) - 2.0f * tw::cellTextMargin(s));
+}
+
+// The pill is centred on its row and may grow past it, but never onto the name above or out of
+// the cell below.
+float Knob::pillHeightLimit(float s) const
+{
+    const auto centre = valueRow(s).getCentreY();
+    const auto nameBottom = captionRow(s).getCentreY() + nameFont(s).getHeight() / 2.0f + std::max(s, 1.0f);
+    return 2.0f * std::max(0.0f, std::min(centre - nameBottom, static_cast<float>(getHeight()) - centre));
+}
+
+juce::Rectangle<float> Knob::captionTextBounds() const
+{
+    const auto s = cellScale();
+    if (!cellMode || s <= 0.0f || !hasValueRow(s))
+        return {};
+    const auto font = nameFont(s);
+    return captionRow(s).withSizeKeepingCentre(std::min(font.getStringWidthFloat(name), static_cast<float>(getWidth())),
+                                               font.getHeight());
+}
+
+juce::Rectangle<float> Knob::valuePillBounds()
+{
+    const auto s = cellScale();
+    if (!cellMode || s <= 0.0f || !hasValueRow(s))
+        return {};
+    return tw::valuePillGeometry(valueRow(s), s, tw::splitValueText(valueText()), pillHeightLimit(s)).pill;
+}
+
+bool Knob::hasValueRow(float s) const
+{
+    return cell.valueHeight > 0.0f && (cell.valueTop + cell.valueHeight) * s - 0.5f <= static_cast<float>(getHeight());
 }
 
 Knob::~Knob()
@@ -77,19 +151,19 @@ Knob::~Knob()
     slider.removeListener(this);
 }
 
-void Knob::connectVary(BaseProcessor& processor, int slot)
+void Knob::connectVary(BaseProcessor& owner, int slot)
 {
-    auto& vary = processor.getVaryModulator();
-    juce::WeakReference<BaseProcessor> owner(&processor);
+    auto& vary = owner.getVaryModulator();
+    juce::WeakReference<BaseProcessor> weakOwner(&owner);
 
     slider.getRange = [&vary, slot] { return vary.getRange(slot); };
     slider.setRange = [&vary, slot](float range) { vary.setRange(slot, range); };
-    slider.onRangeEditStart = [owner] {
-        if (auto* p = owner.get())
+    slider.onRangeEditStart = [weakOwner] {
+        if (auto* p = weakOwner.get())
             p->pushUndoSnapshot();
     };
-    slider.onRangeEditEnd = [this, owner] {
-        if (auto* p = owner.get())
+    slider.onRangeEditEnd = [this, weakOwner] {
+        if (auto* p = weakOwner.get())
         {
             p->pushUndoSnapshot();
             p->sendChangeMessage();
@@ -144,6 +218,14 @@ void Knob::resized()
         const auto knob = roundEven(s * cell.knobSize);
         slider.setBounds(roundEven((static_cast<float>(w) - s * cell.knobSize) / 2.0f), roundEven(s * cell.knobTop), knob, knob);
         label.setBounds(0, roundEven(s * cell.captionTop), w, roundEven(s * cell.captionHeight));
+        valueEntry.setVisible(parameter != nullptr && hasValueRow(s));
+        const auto limit = pillHeightLimit(s);
+        const auto row = valueRow(s);
+        valueEntry.setBounds(row.reduced(tw::cellTextMargin(s), 0.0f)
+                                 .withSizeKeepingCentre(row.getWidth() - 2.0f * tw::cellTextMargin(s),
+                                                        std::min(std::max(row.getHeight(), 1.45f * 11.0f * s), std::max(limit, row.getHeight())))
+                                 .getSmallestIntegerContainer());
+        valueEntry.setTextHeight(std::min(std::max(11.0f * s, 10.0f), std::max(limit / 1.45f, 7.0f)));
         return;
     }
 
@@ -162,26 +244,25 @@ void Knob::paint(juce::Graphics& g)
     if (!cellMode)
         return;
 
-    const auto w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
-    const auto s = cell.referenceWidth > 0.0f ? w / cell.referenceWidth : 0.0f;
-    if (!(s > 0.0f) || !std::isfinite(s))
+    const auto w = static_cast<float>(getWidth());
+    const auto s = cellScale();
+    if (s <= 0.0f)
         return;
 
-    const juce::Rectangle<float> captionRow(0.0f, s * cell.captionTop, w, s * cell.captionHeight);
-    if (cell.valueHeight <= 0.0f || (cell.valueTop + cell.valueHeight) * s - 0.5f > h)
+    if (!hasValueRow(s))
     {
-        tw::drawKnobCaption(g, captionRow, s, slider, label.getText());
+        tw::drawKnobCaption(g, captionRow(s), s, slider, label.getText());
         return;
     }
 
-    const auto font = tw::archivoFont(std::max(12.0f * s, 10.3f));
+    const auto font = nameFont(s);
     const auto boxHeight = std::max(1.2f * font.getHeight(), s * cell.captionHeight);
     g.setFont(font);
     g.setColour(juce::Colour(isEnabled() ? captionColour : tw::palette::dim));
-    g.drawText(name, captionRow.withSizeKeepingCentre(w, boxHeight), juce::Justification::centred, false);
+    g.drawText(name, captionRow(s).withSizeKeepingCentre(w, boxHeight), juce::Justification::centred, false);
 
     const auto pillText = showsRangeText() ? slider.rangeText() : valueText();
-    tw::drawValuePill(g, { 0.0f, s * cell.valueTop, w, s * cell.valueHeight }, s, slider, pillText);
+    tw::drawValuePill(g, valueRow(s), s, slider, pillText, pillHeightLimit(s));
 }
 
 void Knob::mouseEnter(const juce::MouseEvent&)

@@ -6,6 +6,7 @@
 // elsewhere (undo, presets, the running drift) every 66 ms.
 #pragma once
 
+#include "KnobValueEntry.h"
 #include "kit/VarySlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,6 +41,8 @@ public:
     bool isCellMode() const { return cellMode; }
 
     tw::VarySlider& getSlider() { return slider; }
+    // The value pill's text field (cell arrangement with a value row only).
+    KnobValueEntry& getValueEntry() { return valueEntry; }
     juce::Label& getLabel() { return label; }
     const juce::String& getCaptionName() const { return name; }
 
@@ -57,11 +60,23 @@ public:
     // The caption for the current mouse and modifier state (also what the label shows).
     juce::String captionText();
 
+    // Where the name and the value pill are drawn in the cell arrangement with a value row
+    // (empty otherwise), in the knob's coordinates: the text's own box, not the row's.
+    juce::Rectangle<float> captionTextBounds() const;
+    juce::Rectangle<float> valuePillBounds();
+
 private:
-    void connectVary(BaseProcessor& processor, int slot);
+    void connectVary(BaseProcessor& owner, int slot);
     void updateCaption();
     bool showsRangeText();
     juce::String valueText();
+    void applyTypedValue(const juce::String& text);
+    bool hasValueRow(float s) const;
+    float cellScale() const;
+    juce::Font nameFont(float s) const;
+    juce::Rectangle<float> captionRow(float s) const;
+    juce::Rectangle<float> valueRow(float s) const;
+    float pillHeightLimit(float s) const;
 
     tw::VarySlider slider;
     juce::Label label;
@@ -69,6 +84,9 @@ private:
     bool cellMode = false;
     juce::String name;
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
+    BaseProcessor& processor;
+    juce::RangedAudioParameter* parameter = nullptr;
+    KnobValueEntry valueEntry { [this] { return valueText(); }, [this](const juce::String& text) { applyTypedValue(text); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Knob)
 };

@@ -13,6 +13,7 @@ ParamButton::ParamButton(BaseProcessor& processor, const juce::String& paramID, 
 
     setButtonText(buttonText);
     setClickingTogglesState(true);
+    setMouseClickGrabsKeyboardFocus(false); // Return must not toggle it again
     tw::setHelp(*this, buttonText, tw::lookupHelpText(processor.getProductKey(), paramID));
 
     if (parameter != nullptr)

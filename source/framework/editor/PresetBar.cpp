@@ -1,5 +1,6 @@
 #include "PresetBar.h"
 
+#include "AmbientLookAndFeel.h"
 #include "kit/Fonts.h"
 #include "kit/HelpTexts.h"
 
@@ -48,8 +49,8 @@ PresetBar::PresetBar(BaseProcessor& owner) : processor(owner)
     for (auto* button : std::initializer_list<juce::Button*> { &previousButton, &nextButton, &saveButton, &nameButton })
         addAndMakeVisible(*button);
 
-    previousButton.onClick = [this] { library.stepPreset(-1); };
-    nextButton.onClick = [this] { library.stepPreset(+1); };
+    previousButton.onClick = [this] { step(-1); };
+    nextButton.onClick = [this] { step(+1); };
     nameButton.onClick = [this] { showMenu(); };
     saveButton.onClick = [this] { showSaveDialog(); };
 
@@ -65,13 +66,32 @@ PresetBar::PresetBar(BaseProcessor& owner) : processor(owner)
 PresetBar::~PresetBar()
 {
     processor.removeChangeListener(this);
-    // A save dialog open when the editor closes goes with it: a Save pressed later could not save.
-    if (auto* dialog = saveDialog.getComponent())
-        dialog->exitModalState(0);
+    // Dialogs open when the editor closes go with it: a Save pressed later could not save.
+    delete saveDialog.getComponent();
+    for (auto& message : messages)
+        delete message.getComponent();
+}
+
+void PresetBar::step(int delta)
+{
+    const auto result = library.stepPreset(delta);
+    if (result.skipped.isEmpty() || !onNotice)
+        return;
+    onNotice(result.skipped.size() == 1 ? "Preset skipped" : "Presets skipped",
+             "Could not read " + result.skipped.joinIntoString(", ") + " (missing, empty or not a preset file)");
+}
+
+float PresetBar::dialogScale() const
+{
+    auto* look = dynamic_cast<LookAndFeel*>(&getLookAndFeel());
+    return look != nullptr && look->hasScaledFonts() ? look->getScale() : 1.0f;
 }
 
 void PresetBar::refresh()
 {
+    slotNames.clear();
+    for (const auto& entry : library.buildPresetList())
+        slotNames.addIfNotAlreadyThere(entry.name);
     nameButton.setButtonText(processor.getPresetName());
     if (centredLayout)
         resized();
@@ -105,11 +125,22 @@ void PresetBar::layOutPlain(int w, int h)
     nameButton.setBounds(0, 0, r - std::min(r, h / 4), h);
 }
 
-// A group centred in the bar: previous, the name as wide as its text, next, a gap of h/4, save.
+// The name slot is as wide as the widest name the user can step to (up to a cap; longer names
+// are shortened), so the arrows stay under the pointer while the user steps.
+float PresetBar::widestNameWidth(float u) const
+{
+    const auto font = tw::archivoMediumFont(12.5f * u);
+    auto widest = font.getStringWidthFloat(nameButton.getButtonText());
+    for (const auto& name : slotNames)
+        widest = std::max(widest, font.getStringWidthFloat(name));
+    return std::min(widest, widestNameSlot * u);
+}
+
+// A group centred in the bar: previous, the name slot, next, a gap of h/4, save.
 void PresetBar::layOutCentred(int w, int h)
 {
     const auto u = static_cast<float>(h) / 22.0f;
-    const auto nameWidth = juce::roundToInt(tw::archivoMediumFont(12.5f * u).getStringWidthFloat(nameButton.getButtonText()) + 16.0f * u);
+    const auto nameWidth = juce::roundToInt(widestNameWidth(u) + 16.0f * u);
     const auto group = h + nameWidth + h + h / 4 + h;
     auto f = std::min(group, w);
     auto x0 = (w - f) / 2;
@@ -168,13 +199,24 @@ void PresetBar::handleMenuResult(int result, const std::vector<PresetEntry>& lis
     else if (result == openFolderItem)
         library.openPresetFolder();
     else if (result >= 1 && result <= static_cast<int>(list.size()))
-        library.loadPresetEntry(list[static_cast<size_t>(result - 1)]);
+    {
+        const auto& entry = list[static_cast<size_t>(result - 1)];
+        if (library.loadPresetEntry(entry))
+            return;
+        messages.erase(std::remove(messages.begin(), messages.end(), nullptr), messages.end());
+        messages.emplace_back(showMessageOver(*this, "Preset not loaded",
+                                              "\"" + entry.name + "\" could not be read from " + entry.file.getFullPathName()
+                                                  + ". The file is missing, empty or not a preset file.",
+                                              dialogScale()));
+    }
 }
 
 void PresetBar::showMenu()
 {
     auto list = library.buildPresetList();
-    buildMenu(list).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&nameButton),
+    auto menu = buildMenu(list);
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&nameButton),
                                   [bar = juce::Component::SafePointer<PresetBar>(this), list](int result) {
                                       if (bar != nullptr)
                                           bar->handleMenuResult(result, list);
@@ -183,36 +225,24 @@ void PresetBar::showMenu()
 
 void PresetBar::showSaveDialog()
 {
-    auto* dialog = new juce::AlertWindow("Save preset", "Name and category", juce::MessageBoxIconType::NoIcon);
-    dialog->addTextEditor("name", processor.getPresetName(), "Name");
-    dialog->addTextEditor("category", "User", "Category");
-    dialog->addButton("Save", 1, juce::KeyPress(juce::KeyPress::returnKey));
-    dialog->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    saveDialog = dialog;
-    dialog->enterModalState(true, juce::ModalCallbackFunction::create(
-                                      [bar = juce::Component::SafePointer<PresetBar>(this), dialog](int result) {
-                                          if (bar != nullptr && result == 1)
-                                              bar->save(dialog->getTextEditorContents("name"),
-                                                        dialog->getTextEditorContents("category"));
-                                      }),
-                            true);
-}
-
-void PresetBar::save(const juce::String& name, const juce::String& category)
-{
-    if (name.trim().isEmpty())
-        return; // nothing to save, as the dialog's Cancel
-
-    const auto refusal = refusalFor(name, category);
-    if (refusal.isEmpty() && library.save(name, category))
+    if (saveDialog != nullptr)
         return;
 
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Preset not saved",
-                                           refusal.isNotEmpty()
-                                               ? refusal
-                                               : "\"" + name.trim() + "\" could not be written to the preset folder "
-                                                     + library.getUserPresetFolder().getFullPathName()
-                                                     + ". Check that the folder exists and can be written.");
+    SavePresetDialog::Actions actions;
+    actions.refusal = [](const juce::String& name, const juce::String& category) { return refusalFor(name, category); };
+    actions.targetFile = [this](const juce::String& name, const juce::String& category) { return library.fileFor(name, category); };
+    actions.save = [this](const juce::String& name, const juce::String& category) { return library.save(name, category); };
+    actions.folderShown = library.getUserPresetFolder().getFullPathName();
+
+    auto* dialog = new SavePresetDialog(getLookAndFeel(), processor.getPresetName(), std::move(actions), dialogScale());
+    saveDialog = dialog;
+    showDialogOver(*this, dialog, dialogScale());
+    // The name is what the user came to type.
+    if (auto* field = dialog->getTextEditor("name"))
+    {
+        field->grabKeyboardFocus();
+        field->selectAll();
+    }
 }
 
 } // namespace ambient

@@ -3,6 +3,7 @@
 // preset name and refreshes on the processor's change broadcasts. Message thread.
 #pragma once
 
+#include "PresetDialogs.h"
 #include "framework/processor/UserPresetLibrary.h"
 #include "kit/IconButton.h"
 
@@ -15,7 +16,7 @@ public:
     class NameButton : public juce::Button
     {
     public:
-        NameButton() : juce::Button("preset") {}
+        NameButton() : juce::Button("preset") { setMouseClickGrabsKeyboardFocus(false); }
         void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
 
         bool compactName = false; // set by layout-driven editors: the header's design font
@@ -42,13 +43,22 @@ public:
 
     bool centredLayout = false; // set by layout-driven editors: the group centred in the bar
     NameButton& getNameButton() { return nameButton; }
+    SavePresetDialog* getSaveDialog() const { return saveDialog.getComponent(); }
+
+    // A short notice for the editor to show (presets passed over while stepping).
+    std::function<void(const juce::String& title, const juce::String& text)> onNotice;
+
+    // The widest name the name slot of the centred arrangement makes room for, in design units.
+    static constexpr float widestNameSlot = 150.0f;
 
 private:
     void showMenu();
     void showSaveDialog();
-    void save(const juce::String& name, const juce::String& category);
     void layOutPlain(int w, int h);
     void layOutCentred(int w, int h);
+    void step(int delta);
+    float dialogScale() const;
+    float widestNameWidth(float u) const;
 
     BaseProcessor& processor;
     UserPresetLibrary library { processor };
@@ -56,7 +66,9 @@ private:
     tw::IconButton nextButton { "next", tw::IconKind::down };
     tw::IconButton saveButton { "save", tw::IconKind::save };
     NameButton nameButton;
-    juce::Component::SafePointer<juce::AlertWindow> saveDialog;
+    juce::Component::SafePointer<SavePresetDialog> saveDialog;
+    std::vector<juce::Component::SafePointer<juce::AlertWindow>> messages;
+    juce::StringArray slotNames; // the names the name slot makes room for
 
     JUCE_DECLARE_NON_COPYABLE(PresetBar)
 };

@@ -34,6 +34,10 @@ RandomBar::RandomBar(BaseProcessor& owner) : processor(owner)
     addAndMakeVisible(undoButton);
     addAndMakeVisible(redoButton);
     addAndMakeVisible(randomButton);
+    // Clicked controls leave the keyboard alone: Return must not randomise again, nor the arrow
+    // keys step the Vary rate.
+    randomButton.setMouseClickGrabsKeyboardFocus(false);
+    rateBox.setMouseClickGrabsKeyboardFocus(false);
     undoButton.onClick = [this] { processor.undo(); };
     redoButton.onClick = [this] { processor.redo(); };
     randomButton.onClick = [this] { processor.randomize(); };
@@ -90,7 +94,8 @@ void RandomBar::useLayout()
     amountLabel.setJustificationType(juce::Justification::centred);
     amountLabel.setBorderSize({});
     amountLabel.onTextChange = [this] { processor.setRandomAmount(amountFromText(amountLabel.getText())); };
-    tw::setHelp(amountLabel, "Random amount", "Double-click to set how far Random can move each control (0–100 %)");
+    tw::setHelp(amountLabel, "Random amount",
+                juce::CharPointer_UTF8("Double-click to set how far Random can move each control (0\xe2\x80\x93" "100 %)"));
     addAndMakeVisible(amountLabel);
 
     refresh();

@@ -117,11 +117,18 @@ TEST_F(PresetBarTest, CentredArrangementCentresTheGroupAndALongNameFillsTheBar)
     EXPECT_NEAR(previous.getX(), 600 - save.getRight(), 1); // centred
     EXPECT_EQ(previous.getWidth(), 22);
 
+    // A long name gets a slot of the widest size and no more; the group stays centred.
     processor.setPresetName(juce::String::repeatedString("Very Long Name ", 20));
     bar->refresh();
+    const auto slot = juce::roundToInt(ambient::PresetBar::widestNameSlot + 16.0f);
+    EXPECT_EQ(child("preset")->getWidth(), slot);
+    EXPECT_NEAR(child("prev")->getX(), 600 - child("save")->getRight(), 1);
+
+    // In a narrow bar the group fills the bar and the name gets what is left.
+    bar->setBounds(0, 0, 200, 22);
     EXPECT_EQ(child("prev")->getX(), 0);
-    EXPECT_EQ(child("save")->getRight(), 600);
-    EXPECT_EQ(child("preset")->getWidth(), 600 - 3 * 22 - 22 / 4);
+    EXPECT_EQ(child("save")->getRight(), 200);
+    EXPECT_EQ(child("preset")->getWidth(), 200 - 3 * 22 - 22 / 4);
 }
 
 TEST_F(PresetBarTest, MenuListsFactoryAndUserPresetsWithTicks)
@@ -202,8 +209,10 @@ TEST_F(PresetBarTest, TheSaveDialogSavesANamedPresetIntoItsCategory)
         EXPECT_EQ(dialog->getName(), "Save preset");
         dialog->getTextEditor("name")->setText(c.name);
         dialog->getTextEditor("category")->setText(c.category);
-        dialog->exitModalState(c.button);
+        if (c.button == 1)
+            dialog->triggerButtonClick("Save");
         test::pumpMessages(30);
+        closeDialogs(); // an empty name keeps the dialog open: the user cancels it
 
         const auto file = folder().getChildFile(c.category).getChildFile(juce::String(c.name) + ".twpreset");
         EXPECT_EQ(file.existsAsFile(), c.written) << c.name;
@@ -221,26 +230,29 @@ TEST_F(PresetBarTest, AFailedSaveSaysSoAndKeepsTheName)
     ASSERT_NE(dialog, nullptr);
     dialog->getTextEditor("name")->setText("Lost");
     dialog->getTextEditor("category")->setText("Blocked");
-    dialog->exitModalState(1);
+    dialog->triggerButtonClick("Save");
     test::pumpMessages(50);
 
-    auto* message = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->getName(), "Preset not saved");
+    // The dialog stays, with what was typed and why it was not saved.
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), dialog);
+    EXPECT_EQ(dialog->getTextEditorContents("name"), "Lost");
+    EXPECT_TRUE(bar->getSaveDialog()->getReason().contains("could not be written")) << bar->getSaveDialog()->getReason();
     EXPECT_EQ(processor.getPresetName(), "Init");
     EXPECT_EQ(dynamic_cast<juce::Button*>(child("preset"))->getButtonText(), "Init");
 }
 
-TEST_F(PresetBarTest, ADialogOutlivingItsBarDoesNothing)
+TEST_F(PresetBarTest, ADialogDoesNotOutliveItsBar)
 {
     dynamic_cast<juce::Button*>(child("save"))->triggerClick();
     test::pumpMessages(30);
-    auto* dialog = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+    juce::Component::SafePointer<juce::AlertWindow> dialog(
+        dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent()));
     ASSERT_NE(dialog, nullptr);
     dialog->getTextEditor("name")->setText("Orphan");
-    bar.reset(); // the editor closes with the dialog open
-    dialog->exitModalState(1);
+    bar.reset(); // the editor closes with the dialog open: it goes too, nothing saved
+    EXPECT_EQ(dialog, nullptr);
     test::pumpMessages(30);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_FALSE(folder().getChildFile("Orphan.twpreset").exists());
 }
 
@@ -290,11 +302,10 @@ TEST_F(PresetBarTest, NamesThatCannotBeFileNamesAreRefusedClearly)
     auto* dialog = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
     ASSERT_NE(dialog, nullptr);
     dialog->getTextEditor("name")->setText("../../Outside");
-    dialog->exitModalState(1);
+    dialog->triggerButtonClick("Save");
     test::pumpMessages(50);
-    auto* message = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->getName(), "Preset not saved");
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), dialog);
+    EXPECT_EQ(bar->getSaveDialog()->getReason(), ambient::PresetBar::refusalFor("../../Outside", "User"));
     EXPECT_TRUE(ambient::UserPresetLibrary(processor).scanUserPresets().empty());
     EXPECT_EQ(processor.getPresetName(), "Init");
 }

@@ -1,0 +1,85 @@
+#include "KnobValueEntry.h"
+
+#include "kit/Fonts.h"
+#include "kit/HelpTexts.h"
+#include "kit/Palette.h"
+
+namespace ambient
+{
+
+KnobValueEntry::KnobValueEntry(std::function<juce::String()> textNow, std::function<void(const juce::String&)> applyText)
+    : currentText(std::move(textNow)), apply(std::move(applyText))
+{
+    setMouseCursor(juce::MouseCursor::IBeamCursor);
+    setMouseClickGrabsKeyboardFocus(false); // the field takes it, once open
+    outsidePresses.onPress = [this](const juce::MouseEvent& e) {
+        if (field != nullptr && !getScreenBounds().contains(e.getScreenPosition()))
+            close(false);
+    };
+}
+
+KnobValueEntry::~KnobValueEntry()
+{
+    juce::Desktop::getInstance().removeGlobalMouseListener(&outsidePresses);
+    if (field != nullptr)
+        field->onFocusLost = nullptr; // losing focus to our own destruction is no cancel to handle
+    field.reset();
+}
+
+void KnobValueEntry::mouseDown(const juce::MouseEvent& e)
+{
+    if (e.mods.isLeftButtonDown() && !e.mods.isAnyModifierKeyDown())
+        open();
+}
+
+void KnobValueEntry::open()
+{
+    if (field != nullptr || !isEnabled())
+        return;
+
+    field = std::make_unique<juce::TextEditor>("value");
+    field->setFont(tw::monoFont(textHeight, true));
+    field->setJustification(juce::Justification::centred);
+    field->setIndents(0, 0);
+    field->setBorder({});
+    field->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xFF0C0D10));
+    field->setColour(juce::TextEditor::textColourId, juce::Colour(tw::palette::cream));
+    field->setColour(juce::TextEditor::outlineColourId, juce::Colour(tw::palette::accentAmber));
+    field->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(tw::palette::accentAmber));
+    field->setSelectAllWhenFocused(true);
+    field->setText(currentText ? currentText() : juce::String(), false);
+    field->onReturnKey = [this] { close(true); };
+    field->onEscapeKey = [this] { close(false); };
+    field->onFocusLost = [this] { close(false); }; // a click elsewhere cancels
+    addAndMakeVisible(*field);
+    juce::Desktop::getInstance().addGlobalMouseListener(&outsidePresses);
+    resized();
+    field->grabKeyboardFocus();
+    field->selectAll();
+}
+
+// Closing deletes the field from inside its own callback: it is taken out first and deleted on
+// the next message, once the callback has returned.
+void KnobValueEntry::close(bool applyText)
+{
+    if (field == nullptr)
+        return;
+    juce::Desktop::getInstance().removeGlobalMouseListener(&outsidePresses);
+    const auto typed = field->getText();
+    std::shared_ptr<juce::TextEditor> closing(field.release());
+    closing->onFocusLost = nullptr;
+    removeChildComponent(closing.get());
+    juce::MessageManager::callAsync([closing] {});
+
+    if (applyText && apply)
+        apply(typed);
+    repaint();
+}
+
+void KnobValueEntry::resized()
+{
+    if (field != nullptr)
+        field->setBounds(getLocalBounds());
+}
+
+} // namespace ambient

@@ -1,0 +1,572 @@
+// The reverb's editor driven as a user drives it: real mouse and keyboard events through its
+// window, preset files in a temporary documents folder, pixels of what it draws. Typing values,
+// undo with preset names, stepping through a library with broken files, the save dialog, the
+// look of menus and dialogs, clean texts, readable small sizes, focus after clicks, one grip.
+#include "framework/editor/Knob.h"
+#include "framework/processor/UserPresetLibrary.h"
+#include "kit/HelpTexts.h"
+#include "kit/PropertyKeys.h"
+#include "product/Halcyra.h"
+#include "product/HalcyraEditor.h"
+#include "support/DesktopMouse.h"
+#include "support/LayoutPictures.h"
+#include "support/MessagePump.h"
+#include "support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int settleMs = 40;
+
+class EditorUse : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isIsolated());
+        test::ignoreXErrors();
+        editor.reset(dynamic_cast<halcyra::Editor*>(processor.createEditor()));
+        ASSERT_NE(editor, nullptr);
+        mouse = std::make_unique<test::DesktopMouse>(*editor);
+        ASSERT_TRUE(mouse->isReady());
+        test::pumpMessages(settleMs);
+    }
+
+    void TearDown() override
+    {
+        closeModals();
+        juce::PopupMenu::dismissAllActiveMenus();
+        test::pumpMessages(20);
+        mouse.reset();
+        editor.reset();
+        test::pumpMessages(20);
+    }
+
+    static void closeModals()
+    {
+        for (int i = 0; i < 10; ++i)
+            if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            {
+                modal->exitModalState(0);
+                test::pumpMessages(20);
+            }
+    }
+
+    // The first component of that name and type below `root`, depth first.
+    template <typename T>
+    static T* find(juce::Component& root, const juce::String& name)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (auto* match = dynamic_cast<T*>(child); match != nullptr && child->getName() == name)
+                return match;
+            if (auto* deeper = find<T>(*child, name))
+                return deeper;
+        }
+        return nullptr;
+    }
+
+    juce::Button& barButton(const char* name)
+    {
+        auto* button = find<juce::Button>(*editor, name);
+        EXPECT_NE(button, nullptr) << name;
+        return *button;
+    }
+
+    void click(juce::Component& target)
+    {
+        mouse->click(target, target.getLocalBounds().getCentre().toFloat());
+        test::pumpMessages(settleMs);
+    }
+
+    ambient::Knob& knob(const char* id) { return dynamic_cast<ambient::Knob&>(*editor->findComponent(id)); }
+    juce::RangedAudioParameter& parameter(const char* id) { return *processor.getParameterState().getParameter(id); }
+    float plain(const char* id) { return parameter(id).convertFrom0to1(parameter(id).getValue()); }
+    void setPlain(const char* id, float value) { parameter(id).setValueNotifyingHost(parameter(id).convertTo0to1(value)); }
+
+    juce::File folder() { return ambient::UserPresetLibrary(processor).getUserPresetFolder(); }
+    juce::File presetFile(const juce::String& category, const juce::String& name)
+    {
+        return (category == "User" ? folder() : folder().getChildFile(category)).getChildFile(name + ".twpreset");
+    }
+    void writePreset(const juce::String& category, const juce::String& name)
+    {
+        const auto file = presetFile(category, name);
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        ASSERT_TRUE(processor.makeSnapshot().createXml()->writeTo(file));
+    }
+
+    juce::String shownName() { return barButton("preset").getButtonText(); }
+
+    juce::AlertWindow* modalDialog() { return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent()); }
+
+    test::TemporaryHome home;
+    halcyra::Halcyra processor;
+    std::unique_ptr<halcyra::Editor> editor;
+    std::unique_ptr<test::DesktopMouse> mouse;
+};
+
+//==============================================================================
+TEST_F(EditorUse, AValueIsTypedOnTheKnobsPillAsOneUndoStep)
+{
+    auto& decay = knob("decay");
+    auto& entry = decay.getValueEntry();
+    ASSERT_TRUE(entry.isVisible());
+    ASSERT_TRUE(mouse->focusWindow());
+
+    struct Case
+    {
+        const char* typed;
+        int finishKey;
+        bool applies;
+    };
+    const Case cases[] = { { "12", juce::KeyPress::returnKey, true },   { "abc", juce::KeyPress::returnKey, true },
+                           { "nan", juce::KeyPress::returnKey, true },  { "1e999", juce::KeyPress::returnKey, true },
+                           { "2.5 s", juce::KeyPress::returnKey, true }, { "40", juce::KeyPress::escapeKey, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        setPlain("decay", 30.0f);
+        const auto before = parameter("decay").getValue();
+        click(entry);
+        ASSERT_TRUE(entry.isOpen());
+        auto* field = entry.getField();
+        EXPECT_TRUE(field->hasKeyboardFocus(false));
+        EXPECT_EQ(field->getText(), decay.getSlider().getTextFromValue(30.0));
+        EXPECT_EQ(field->getHighlightedText(), field->getText()); // all selected: typing replaces it
+
+        mouse->type(c.typed);
+        mouse->key(juce::KeyPress(c.finishKey));
+        test::pumpMessages(settleMs);
+        EXPECT_FALSE(entry.isOpen());
+
+        const auto after = parameter("decay").getValue();
+        ASSERT_TRUE(std::isfinite(after));
+        if (!c.applies)
+        {
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        // The host's own door: whatever the parameter makes of the text, nothing else.
+        EXPECT_NEAR(after, juce::jlimit(0.0f, 1.0f, parameter("decay").getValueForText(c.typed)), 1.0e-6f);
+        processor.undo();
+        EXPECT_NEAR(parameter("decay").getValue(), before, 1.0e-6f);
+    }
+
+    // A click elsewhere cancels; a double-click on the dial still resets.
+    setPlain("decay", 30.0f);
+    click(entry);
+    mouse->type("50");
+    click(*editor->findComponent("tail"));
+    EXPECT_FALSE(entry.isOpen());
+    EXPECT_NEAR(plain("decay"), 30.0f, 1.0e-3f);
+    mouse->doubleClick(decay.getSlider(), decay.getSlider().getLocalBounds().getCentre().toFloat());
+    test::pumpMessages(settleMs);
+    EXPECT_NEAR(plain("decay"), 8.0f, 1.0e-3f);
+
+    // The help bar says how, over the pill.
+    mouse->move(entry, entry.getLocalBounds().getCentre().toFloat());
+    test::pumpMessages(120);
+    EXPECT_EQ(editor->getHelpBar().getShown().name, "Decay");
+    EXPECT_TRUE(editor->getHelpBar().getShown().text.contains("type a value")) << editor->getHelpBar().getShown().text;
+}
+
+//==============================================================================
+TEST_F(EditorUse, UndoAndRedoBringBackTheNameOfTheSound)
+{
+    click(barButton("next"));
+    ASSERT_EQ(shownName(), "Morning Haze");
+    ASSERT_EQ(processor.getCurrentProgram(), 1);
+
+    click(barButton("undo"));
+    EXPECT_EQ(shownName(), "Init");
+    EXPECT_EQ(processor.getCurrentProgram(), 0);
+    EXPECT_NEAR(plain("decay"), 8.0f, 1.0e-3f);
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    EXPECT_EQ(juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()))
+                  ->getStringAttribute("presetName"),
+              "Init");
+
+    click(barButton("save"));
+    auto* dialog = modalDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getTextEditorContents("name"), "Init");
+    closeModals();
+
+    click(barButton("redo"));
+    EXPECT_EQ(shownName(), "Morning Haze");
+    EXPECT_EQ(processor.getCurrentProgram(), 1);
+}
+
+TEST_F(EditorUse, TheFirstEditOfAFreshInstanceCanBeUndone)
+{
+    auto& slider = knob("decay").getSlider();
+    const auto centre = slider.getLocalBounds().getCentre().toFloat();
+    mouse->press(slider, centre);
+    mouse->drag(slider, centre.translated(0.0f, -40.0f));
+    mouse->release(slider, centre.translated(0.0f, -40.0f));
+    test::pumpMessages(300); // the random bar looks four times a second
+    ASSERT_GT(plain("decay"), 8.5f);
+
+    auto& undo = barButton("undo");
+    EXPECT_TRUE(undo.isEnabled());
+    click(undo);
+    EXPECT_NEAR(plain("decay"), 8.0f, 1.0e-3f);
+}
+
+//==============================================================================
+TEST_F(EditorUse, SteppingPassesOverPresetsThatCannotBeReadAndSaysSo)
+{
+    writePreset("User", "A Good");
+    writePreset("User", "D Fine");
+    ASSERT_TRUE(presetFile("User", "B Empty").create());
+    ASSERT_TRUE(presetFile("User", "C Text").replaceWithText("not xml"));
+    ASSERT_TRUE(processor.loadUserPreset(presetFile("User", "A Good")));
+    test::pumpMessages(settleMs);
+
+    click(barButton("next"));
+    EXPECT_EQ(shownName(), "D Fine");
+    test::pumpMessages(120);
+    const auto notice = editor->getHelpBar().getShown();
+    EXPECT_TRUE(notice.text.contains("B Empty") && notice.text.contains("C Text")) << notice.text;
+
+    click(barButton("prev"));
+    EXPECT_EQ(shownName(), "A Good");
+    click(barButton("next"));
+    click(barButton("next"));
+    EXPECT_EQ(shownName(), "Init"); // round the end
+
+    // Chosen from the menu, an unreadable preset says so clearly.
+    const auto list = ambient::UserPresetLibrary(processor).buildPresetList();
+    editor->getPresetBar().handleMenuResult(11, list); // "B Empty"
+    test::pumpMessages(settleMs);
+    auto* message = modalDialog();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getName(), "Preset not loaded");
+    EXPECT_EQ(message->getParentComponent(), editor.get());
+    EXPECT_EQ(shownName(), "Init");
+}
+
+TEST_F(EditorUse, PresetsOfOneNameInTwoCategoriesAreSteppedByPlace)
+{
+    writePreset("Alpha", "Pad");
+    writePreset("Beta", "Pad");
+    writePreset("Beta", "Zed");
+    ASSERT_TRUE(processor.loadUserPreset(presetFile("Beta", "Pad")));
+    test::pumpMessages(settleMs);
+
+    click(barButton("next"));
+    EXPECT_EQ(shownName(), "Zed");
+    click(barButton("prev"));
+    EXPECT_EQ(processor.getPresetFile(), presetFile("Beta", "Pad"));
+    click(barButton("prev"));
+    EXPECT_EQ(processor.getPresetFile(), presetFile("Alpha", "Pad"));
+    click(barButton("prev"));
+    EXPECT_EQ(shownName(), "Endless Field");
+}
+
+TEST_F(EditorUse, TheArrowsStayUnderThePointerWhileStepping)
+{
+    writePreset("User", "A name much longer than any factory preset has");
+    editor->getPresetBar().refresh();
+    auto& next = barButton("next");
+    auto& previous = barButton("prev");
+    const auto nextPlace = next.getBoundsInParent(), previousPlace = previous.getBoundsInParent();
+
+    juce::StringArray seen;
+    for (int i = 0; i < 10; ++i)
+    {
+        click(next);
+        seen.add(shownName());
+        EXPECT_EQ(next.getBoundsInParent(), nextPlace) << shownName();
+        EXPECT_EQ(previous.getBoundsInParent(), previousPlace) << shownName();
+        EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    }
+    EXPECT_EQ(seen[8], "A name much longer than any factory preset has");
+    EXPECT_EQ(seen[9], "Init");
+}
+
+//==============================================================================
+TEST_F(EditorUse, TheSaveDialogTypesIntoTheNameAndNeverReplacesUnasked)
+{
+    writePreset("User", "Keep Me");
+    const auto kept = presetFile("User", "Keep Me").loadFileAsString();
+    setPlain("decay", 30.0f);
+    ASSERT_TRUE(mouse->focusWindow());
+
+    click(barButton("save"));
+    auto* dialog = modalDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getParentComponent(), editor.get()); // inside the editor, not a stray window
+    EXPECT_TRUE(dialog->getTextEditor("name")->hasKeyboardFocus(false));
+
+    // A refused name keeps the dialog and what was typed, with the reason.
+    mouse->type("a/b");
+    mouse->key(juce::KeyPress(juce::KeyPress::returnKey));
+    test::pumpMessages(settleMs);
+    ASSERT_EQ(modalDialog(), dialog);
+    EXPECT_EQ(dialog->getTextEditorContents("name"), "a/b");
+    EXPECT_TRUE(editor->getPresetBar().getSaveDialog()->getReason().isNotEmpty());
+
+    // An existing name asks first; Cancel keeps the file and the dialog.
+    dialog->getTextEditor("name")->setText("Keep Me");
+    mouse->key(juce::KeyPress(juce::KeyPress::returnKey));
+    test::pumpMessages(settleMs);
+    auto* question = modalDialog();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->getName(), "Replace preset?");
+    click(*find<juce::TextButton>(*question, "Cancel"));
+    EXPECT_EQ(modalDialog(), dialog);
+    EXPECT_EQ(presetFile("User", "Keep Me").loadFileAsString(), kept);
+
+    // Replace writes the sound and closes the dialog.
+    click(*find<juce::TextButton>(*dialog, "Save"));
+    question = modalDialog();
+    ASSERT_NE(question, nullptr);
+    click(*find<juce::TextButton>(*question, "Replace"));
+    EXPECT_EQ(modalDialog(), nullptr);
+    EXPECT_NE(presetFile("User", "Keep Me").loadFileAsString(), kept);
+    EXPECT_EQ(shownName(), "Keep Me");
+}
+
+//==============================================================================
+// Pixels of one colour, within a little, in a picture.
+int countColour(const juce::Image& image, juce::Colour colour, int tolerance = 6)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt(x, y);
+            count += std::abs(p.getRed() - colour.getRed()) <= tolerance && std::abs(p.getGreen() - colour.getGreen()) <= tolerance
+                             && std::abs(p.getBlue() - colour.getBlue()) <= tolerance
+                         ? 1
+                         : 0;
+        }
+    return count;
+}
+
+juce::Component* openMenuWindow(const juce::Component& besides)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != &besides && window->isShowing()
+                                                    && dynamic_cast<juce::AlertWindow*>(window) == nullptr)
+            return window;
+    return nullptr;
+}
+
+TEST_F(EditorUse, MenusAndDialogsWearTheEditorsLook)
+{
+    auto& look = editor->getLookAndFeel();
+    const auto background = look.findColour(juce::PopupMenu::backgroundColourId);
+    const auto highlight = look.findColour(juce::PopupMenu::highlightedBackgroundColourId);
+    const auto text = look.findColour(juce::PopupMenu::textColourId);
+
+    click(barButton("preset"));
+    test::pumpMessages(100);
+    auto* menu = openMenuWindow(*editor);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(&menu->getLookAndFeel(), &look);
+    menu->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::downKey)); // the first item lights up
+    test::pumpMessages(100);
+    const auto menuImage = menu->createComponentSnapshot(menu->getLocalBounds(), true, 1.0f);
+    const auto area = menuImage.getWidth() * menuImage.getHeight();
+    EXPECT_GT(countColour(menuImage, background), area / 3);
+    EXPECT_GT(countColour(menuImage, highlight), area / 50);
+    EXPECT_GT(countColour(menuImage, text, 30), 20);
+    EXPECT_LT(countColour(menuImage, juce::Colour(0xff323e44)), area / 100); // JUCE's stock blue-grey
+
+    // The editor with its menu, for people to look at.
+    auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    {
+        juce::Graphics g(picture);
+        g.drawImageAt(menuImage, menu->getScreenX() - editor->getScreenX(), menu->getScreenY() - editor->getScreenY());
+    }
+    EXPECT_TRUE(test::writeTestPicture(picture, "halcyra-preset-menu.png"));
+    juce::PopupMenu::dismissAllActiveMenus();
+    test::pumpMessages(100);
+
+    click(barButton("save"));
+    auto* dialog = modalDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(&dialog->getLookAndFeel(), &look);
+    const auto withDialog = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    EXPECT_TRUE(test::writeTestPicture(withDialog, "halcyra-save-dialog.png"));
+    const auto inside = withDialog.getClippedImage(
+        dialog->getBoundsInParent().transformedBy(dialog->getTransform()).reduced(4));
+    EXPECT_GT(countColour(inside, look.findColour(juce::AlertWindow::backgroundColourId)), inside.getWidth() * inside.getHeight() / 3);
+    EXPECT_LT(countColour(inside, juce::Colour(0xff323e44)), inside.getWidth() * inside.getHeight() / 100);
+}
+
+//==============================================================================
+TEST_F(EditorUse, EveryTextTheEditorShowsIsCleanUtf8)
+{
+    juce::StringArray texts;
+    std::function<void(juce::Component&)> collect = [&](juce::Component& c) {
+        const auto& properties = c.getProperties();
+        texts.add(properties[tw::keys::helpName].toString());
+        texts.add(properties[tw::keys::helpText].toString());
+        if (auto* button = dynamic_cast<juce::Button*>(&c))
+            texts.add(button->getButtonText());
+        if (auto* label = dynamic_cast<juce::Label*>(&c))
+            texts.add(label->getText());
+        if (auto* box = dynamic_cast<juce::ComboBox*>(&c))
+            for (int i = 0; i < box->getNumItems(); ++i)
+                texts.add(box->getItemText(i));
+        for (auto* child : c.getChildren())
+            collect(*child);
+    };
+    collect(*editor);
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            texts.add(tw::lookupHelpText("Halcyra", ranged->getParameterID()));
+
+    ASSERT_GT(texts.size(), 60);
+    bool sawDash = false;
+    for (const auto& t : texts)
+    {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_TRUE(juce::CharPointer_UTF8::isValidString(t.toRawUTF8(), std::numeric_limits<int>::max()));
+        EXPECT_FALSE(t.containsChar(0xfffd));
+        for (const auto* mojibake : { "\xc3\xa2\xe2\x82\xac", "\xc3\x83", "\xc3\x82" }) // â€, Ã, Â
+            EXPECT_FALSE(t.contains(juce::CharPointer_UTF8(mojibake)));
+        sawDash = sawDash || t.containsChar(0x2013);
+    }
+    EXPECT_TRUE(sawDash); // the Random amount's "0–100 %"
+}
+
+//==============================================================================
+TEST_F(EditorUse, NoTwoCaptionsOrPillsOverlapAtAnySize)
+{
+    const char* knobs[] = { "decay", "blur", "shimmer", "size", "predelay", "diffusion", "flutter", "mod",
+                            "damping", "lowcut", "highcut", "mix", "output" };
+    for (const auto width : { 523, 610, 740, 872 })
+    {
+        SCOPED_TRACE(width);
+        editor->setSize(width, juce::roundToInt(static_cast<float>(width) * 336.0f / 872.0f));
+        test::pumpMessages(settleMs);
+        std::vector<std::pair<juce::String, juce::Rectangle<float>>> boxes;
+        for (const auto* id : knobs)
+        {
+            auto& k = knob(id);
+            const auto origin = k.getBoundsInParent().getPosition().toFloat();
+            const auto caption = k.captionTextBounds(), pill = k.valuePillBounds();
+            ASSERT_FALSE(caption.isEmpty()) << id;
+            ASSERT_FALSE(pill.isEmpty()) << id;
+            EXPECT_TRUE(k.getLocalBounds().toFloat().contains(pill)) << id;
+            boxes.emplace_back(juce::String(id) + " caption", caption + origin);
+            boxes.emplace_back(juce::String(id) + " pill", pill + origin);
+        }
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second)) << boxes[i].first << " / " << boxes[j].first;
+        if (width == 523)
+            EXPECT_TRUE(test::writeTestPicture(editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f),
+                                               "halcyra-editor-smallest.png"));
+    }
+}
+
+//==============================================================================
+TEST_F(EditorUse, TheIntervalStripFollowsTheShimmerSettingNotItsDrift)
+{
+    setPlain("shimmer", 0.0f);
+    const auto slot = processor.getVaryModulator().indexOf("shimmer");
+    ASSERT_GE(slot, 0);
+    processor.getVaryModulator().setRange(slot, 0.5f);
+    processor.getVaryModulator().setRateIndex(0); // the quickest
+
+    auto* interval = editor->findComponent("interval");
+    auto* varied = processor.parameterPointer("shimmer");
+    processor.prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    int drifted = 0;
+    for (int block = 0; block < 400; ++block)
+    {
+        buffer.clear();
+        processor.processBlock(buffer, midi);
+        editor->tick();
+        drifted += varied->load() > 0.0f ? 1 : 0;
+        ASSERT_FALSE(interval->isEnabled()) << "block " << block;
+    }
+    EXPECT_GT(drifted, 0); // the drift did lift the varied value
+    processor.releaseResources();
+}
+
+//==============================================================================
+TEST_F(EditorUse, ClickedControlsLeaveTheKeyboardAlone)
+{
+    ASSERT_TRUE(mouse->focusWindow());
+    auto* freeze = editor->findComponent("freeze");
+    auto* strip = editor->findComponent("interval");
+    setPlain("shimmer", 40.0f);
+    editor->tick();
+    auto* rate = find<juce::ComboBox>(editor->getRandomBar(), {});
+    ASSERT_NE(rate, nullptr);
+
+    struct Case
+    {
+        const char* what;
+        juce::Component* control;
+    };
+    const Case cases[] = { { "Random", find<juce::TextButton>(editor->getRandomBar(), "Random") },
+                           { "dice", editor->getSectionDice().getDice().front().second.get() },
+                           { "freeze", freeze },
+                           { "interval", strip->getChildComponent(1) },
+                           { "next", &barButton("next") } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.control, nullptr);
+        click(*c.control);
+        EXPECT_FALSE(c.control->hasKeyboardFocus(true));
+        const auto state = processor.makeSnapshot();
+        const auto steps = processor.getHistorySize();
+        mouse->key(juce::KeyPress(juce::KeyPress::returnKey));
+        mouse->key(juce::KeyPress(juce::KeyPress::spaceKey));
+        mouse->key(juce::KeyPress(juce::KeyPress::rightKey));
+        test::pumpMessages(settleMs);
+        EXPECT_TRUE(ambient::BaseProcessor::isSameSound(state, processor.makeSnapshot()));
+        EXPECT_EQ(processor.getHistorySize(), steps);
+    }
+
+    // The Vary rate: chosen from its menu, then the arrow keys leave it alone.
+    click(*rate);
+    test::pumpMessages(100);
+    juce::PopupMenu::dismissAllActiveMenus();
+    test::pumpMessages(100);
+
+    EXPECT_FALSE(rate->hasKeyboardFocus(true));
+    const auto rateIndex = processor.getVaryModulator().getRateIndex();
+    mouse->key(juce::KeyPress(juce::KeyPress::downKey));
+    test::pumpMessages(settleMs);
+    EXPECT_EQ(processor.getVaryModulator().getRateIndex(), rateIndex);
+}
+
+TEST_F(EditorUse, OnlyTheProductsResizeGripIsDrawn)
+{
+    juce::ResizableCornerComponent* corner = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* c = dynamic_cast<juce::ResizableCornerComponent*>(child))
+            corner = c;
+    ASSERT_NE(corner, nullptr); // the window still resizes from its corner
+    const auto image = corner->createComponentSnapshot(corner->getLocalBounds(), false, 1.0f);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << ", " << y;
+
+    // The help bar's grip shows in the corner of the whole picture.
+    const auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    const auto cornerArea = picture.getClippedImage(picture.getBounds().removeFromBottom(14).removeFromRight(14));
+    int grip = 0;
+    for (int y = 0; y < cornerArea.getHeight(); ++y)
+        for (int x = 0; x < cornerArea.getWidth(); ++x)
+            grip += cornerArea.getPixelAt(x, y).getBrightness() > 0.3f ? 1 : 0;
+    EXPECT_GT(grip, 5);
+}
+
+} // namespace
