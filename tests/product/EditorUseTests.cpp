@@ -366,6 +366,7 @@ TEST_F(EditorUse, MenusAndDialogsWearTheEditorsLook)
     const auto highlight = look.findColour(juce::PopupMenu::highlightedBackgroundColourId);
     const auto text = look.findColour(juce::PopupMenu::textColourId);
 
+    ASSERT_TRUE(mouse->focusWindow()); // as the user's first click on the window gives it
     click(barButton("preset"));
     test::pumpMessages(100);
     auto* menu = openMenuWindow(*editor);
@@ -465,8 +466,10 @@ TEST_F(EditorUse, NoTwoCaptionsOrPillsOverlapAtAnySize)
             for (size_t j = i + 1; j < boxes.size(); ++j)
                 EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second)) << boxes[i].first << " / " << boxes[j].first;
         if (width == 523)
+        {
             EXPECT_TRUE(test::writeTestPicture(editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f),
                                                "halcyra-editor-smallest.png"));
+        }
     }
 }
 
