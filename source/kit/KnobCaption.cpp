@@ -79,6 +79,8 @@ ValuePillGeometry valuePillGeometry(juce::Rectangle<float> area, float s, const 
         geometry.numberFont = geometry.numberFont.withHeight(std::max(7.0f, geometry.numberFont.getHeight() * k));
         geometry.unitFont = geometry.unitFont.withHeight(std::max(7.0f, geometry.unitFont.getHeight() * k));
         geometry.gap *= k;
+        // The unit never outgrows the number it belongs to.
+        geometry.unitFont = geometry.unitFont.withHeight(std::min(geometry.unitFont.getHeight(), geometry.numberFont.getHeight()));
         geometry.textWidth = measure();
     }
 
