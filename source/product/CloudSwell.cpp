@@ -77,6 +77,13 @@ float CloudSwell::clampedDecay(float decaySeconds)
     return std::isfinite(decaySeconds) ? juce::jlimit(1.0f, 60.0f, decaySeconds) : 1.0f;
 }
 
+float CloudSwell::shownDecay(float decaySeconds)
+{
+    const auto decay = clampedDecay(decaySeconds);
+    const auto steps = decay < 10.0f ? 100.0f : 10.0f;
+    return clampedDecay(std::round(decay * steps) / steps);
+}
+
 int CloudSwell::windowPoints(float decay)
 {
     return juce::jlimit(2, maxWindow, juce::roundToInt(decay / 0.01f));
@@ -110,12 +117,18 @@ float CloudSwell::shimmerAt(int64_t count, int step) const
     return meters.shimmerHistory[index].load(std::memory_order_relaxed);
 }
 
+// Repaints only when something it shows changed: new meter windows, the decay as the readout
+// shows it, or freeze.
 void CloudSwell::advance(double)
 {
     const auto count = readWriteCount();
-    if (count != lastSeenCount)
+    const auto decay = shownDecay(decaySource());
+    const auto frozen = freezeSource() > 0.5f;
+    if (count != lastSeenCount || decay != lastSeenDecay || frozen != lastSeenFrozen)
     {
         lastSeenCount = count;
+        lastSeenDecay = decay;
+        lastSeenFrozen = frozen;
         repaint();
     }
 }
@@ -123,7 +136,7 @@ void CloudSwell::advance(double)
 //==============================================================================
 void CloudSwell::paint(juce::Graphics& g)
 {
-    const auto decay = clampedDecay(decaySource());
+    const auto decay = shownDecay(decaySource());
     const auto frozen = freezeSource() > 0.5f;
     const auto w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
     const auto pixelScale = std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);

@@ -42,6 +42,9 @@ public:
     static int windowPoints(float clampedDecaySeconds); // 100 per second, 2 ... 6080
     static juce::String timeLabel(float clampedDecaySeconds);    // "−8.0 s", "−25 s"
     static juce::String readoutValue(float clampedDecaySeconds); // "8.00 s", "25.0 s"
+    // The decay as the view shows it: clamped and rounded as the readout prints it, so a decay
+    // that Vary moves by less than the readout shows redraws nothing.
+    static float shownDecay(float decaySeconds);
 
     // The dynamic layer as last built, and how often each cache was rebuilt.
     const juce::Path& getWetLine() const { return wetLine; }
@@ -76,6 +79,8 @@ private:
     float pathDecay = -1.0f;
     juce::Rectangle<float> pathPlot;
     int64_t lastSeenCount = -1;
+    float lastSeenDecay = -1.0f;
+    bool lastSeenFrozen = false;
 
     int staticRenders = 0, pathRebuilds = 0;
 };

@@ -135,12 +135,12 @@ void Editor::paintCachedContent(juce::Graphics& g, juce::Rectangle<int>)
 
 void Editor::updateDependentControls() {}
 
+// Every control repaints itself when what it shows changes (values, Vary ranges and drift,
+// toggles, enablement, new meter windows): the tick itself only updates dependent controls, so an
+// idle editor paints nothing.
 void Editor::tick()
 {
     updateDependentControls();
-    repaint();
-    for (auto& [name, component] : namedComponents)
-        component->repaint();
 }
 
 } // namespace effect_layout
