@@ -109,15 +109,23 @@ bool DesktopMouse::focusWindow()
 {
     if (peer == nullptr)
         return false;
-    for (int attempt = 0; attempt < 50 && !peer->isFocused(); ++attempt)
+    // One request: every request brings its own focus event. The server answers isFocused at
+    // once, but Xlib may hold the focus event in its queue until something else arrives on the
+    // connection, and JUCE would then hand the focus to the window's own component in the
+    // middle of the test. Pointer moves over the window bring it in; wait until JUCE has it.
+    peer->grabFocus();
+    const auto corner = window.localPointToGlobal(juce::Point<int>(1, 1));
+    for (int wait = 0; wait < 30 && juce::Component::getCurrentlyFocusedComponent() == nullptr; ++wait)
     {
-        peer->grabFocus();
+        juce::Desktop::setMousePosition(corner + juce::Point<int>(wait % 2, 0));
         pumpMessages(10);
     }
-    // The server says so at once, but its focus events are still on their way: let them arrive
-    // now, not in the middle of the test's first click.
-    pumpMessages(60);
-    return peer->isFocused();
+    // A focus event that came while the window was still being mapped found nothing showing to
+    // give the focus to: give it as JUCE would have.
+    if (peer->isFocused() && !window.hasKeyboardFocus(true))
+        window.grabKeyboardFocus();
+    pumpMessages(50);
+    return peer->isFocused() && window.hasKeyboardFocus(true);
 }
 
 void DesktopMouse::key(const juce::KeyPress& key)

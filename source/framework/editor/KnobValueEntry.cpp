@@ -50,7 +50,13 @@ void KnobValueEntry::open()
     field->setText(currentText ? currentText() : juce::String(), false);
     field->onReturnKey = [this] { close(true); };
     field->onEscapeKey = [this] { close(false); };
-    field->onFocusLost = [this] { close(false); }; // a click elsewhere cancels
+    // Focus moving to another control cancels; the window losing the focus (another application,
+    // the host) does not: the field gets it back with the window.
+    field->onFocusLost = [this] {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused != nullptr && focused != field.get())
+            close(false);
+    };
     addAndMakeVisible(*field);
     juce::Desktop::getInstance().addGlobalMouseListener(&outsidePresses);
     resized();
