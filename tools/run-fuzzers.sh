@@ -3,11 +3,21 @@
 # each for a bounded time, starting from the committed corpus in tests/fuzz/corpus/<target>.
 # New inputs the fuzzer keeps land in build/fuzz/corpus; a crash or broken invariant stops the
 # run and leaves its input in build/fuzz/crashes: copy it into tests/fuzz/corpus/<target> with the
-# fix, so it stays a regression case. Usage: tools/run-fuzzers.sh [seconds per target, default 15]
+# fix, so it stays a regression case.
+#
+# Usage: tools/run-fuzzers.sh [seconds per target, default 15]   explores for that long
+#        tools/run-fuzzers.sh --fixed                             the test command's run: a fixed
+#            seed and a fixed number of inputs per target (about 15 s each on two cores), so the
+#            same tree gives the same run on any machine and a green run stays green
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+fixed=0
 seconds="${1:-15}"
+if [ "${1:-}" = "--fixed" ]; then
+    fixed=1
+fi
 build="$root/build/fuzz"
+declare -A fixedRuns=([state]=3000 [preset]=8000 [snapshot]=100000 [screening]=150000)
 
 "$root/tools/ensure-packages.sh" clang-14 libfuzzer-14-dev
 
@@ -22,12 +32,18 @@ mkdir -p "$build/crashes"
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
-    echo "Fuzzing $target for ${seconds} s"
+    if [ "$fixed" -eq 1 ]; then
+        limit=(-seed=1 -runs="${fixedRuns[$target]}")
+        echo "Fuzzing $target for ${fixedRuns[$target]} inputs (seed 1)"
+    else
+        limit=(-max_total_time="$seconds")
+        echo "Fuzzing $target for ${seconds} s"
+    fi
     # Leaks are the test suite's business (LeakSanitizer at exit); here JUCE's lazily created
     # singletons would read as leaks of single inputs.
     log="$build/$target.log"
     status=0
-    "$build/tests/fuzz/velorin_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=3072 \
+    "$build/tests/fuzz/velorin_fuzz_$target" "${limit[@]}" -timeout=10 -rss_limit_mb=3072 \
         -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \
         "$corpus" "$root/tests/fuzz/corpus/$target" > "$log" 2>&1 || status=$?
     grep -E "^(INFO: seed corpus|#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|stat::peak_rss_mb)" "$log" || true

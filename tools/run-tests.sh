@@ -27,9 +27,10 @@ cmake --build "$root/build/sanitize" -j "$jobs"
 
 (cd "$root/build/sanitize" && xvfb-run -a ctest --output-on-failure -j "$jobs")
 
-# The threaded tests again under ThreadSanitizer, then the fuzz targets for a minute in all.
+# The threaded tests again under ThreadSanitizer, then the fuzz targets for a fixed number of
+# inputs each (a minute in all).
 "$root/tools/run-thread-tests.sh"
-"$root/tools/run-fuzzers.sh" 15
+"$root/tools/run-fuzzers.sh" --fixed
 
 "$root/tools/build-windows.sh" --tests
 windows="$root/build/windows"

@@ -1,5 +1,7 @@
 #include "ParameterFactory.h"
 
+#include "DocumentNumbers.h"
+
 #include <cmath>
 
 namespace ambient
@@ -48,7 +50,7 @@ float textToValue(const juce::String& text, float fallback)
 {
     if (!startsWithNumber(text))
         return fallback;
-    const auto value = text.getDoubleValue();
+    const auto value = readNumber(text);
     return std::isfinite(value) && std::abs(value) < 3.0e38 ? static_cast<float>(value) : fallback;
 }
 

@@ -71,8 +71,8 @@ bool BaseProcessor::isSameSound(const juce::ValueTree& a, const juce::ValueTree&
         if (!other.isValid())
             return false;
 
-        const auto va = static_cast<double>(entry.getProperty(names::value, 0.0));
-        const auto vb = static_cast<double>(other.getProperty(names::value, 0.0));
+        const auto va = readNumber(entry.getProperty(names::value, 0.0));
+        const auto vb = readNumber(other.getProperty(names::value, 0.0));
         if (std::abs(va - vb) > std::max(std::abs(va), 1.0) * 0.00001)
             return false;
     }

@@ -68,8 +68,8 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     keepOneEntryPerId(restored);
     completeParameterEntries(restored); // parameters the document lacks come back at their defaults
     // The host-only attributes live in members and are written afresh on every save.
-    const auto amount = static_cast<double>(restored.getProperty(names::randomAmount, 0.3));
-    const auto program = static_cast<double>(restored.getProperty(names::preset, 0));
+    const auto amount = readNumber(restored.getProperty(names::randomAmount, 0.3));
+    const auto program = readNumber(restored.getProperty(names::preset, 0));
     const auto restoredName = restored.getProperty(names::presetName, "Init").toString();
     for (const auto& attribute : { names::randomAmount, names::preset, names::presetName })
         restored.removeProperty(attribute, nullptr);
@@ -123,7 +123,7 @@ void BaseProcessor::keepOneEntryPerId(juce::ValueTree& document) const
             continue;
         }
         if (parameters.getParameter(id) == nullptr && child.hasProperty(names::value)
-            && !std::isfinite(static_cast<double>(child.getProperty(names::value))))
+            && !std::isfinite(readNumber(child.getProperty(names::value))))
             child.removeProperty(names::value, nullptr);
         ++i;
     }

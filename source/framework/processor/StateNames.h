@@ -2,6 +2,8 @@
 // the one way the framework changes a parameter on the user's behalf.
 #pragma once
 
+#include "DocumentNumbers.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace ambient::names
@@ -53,7 +55,7 @@ inline float legalPlainValue(const juce::RangedAudioParameter& parameter, const 
     const auto text = stored.toString().trim();
     const auto readable = stored.isDouble() || stored.isInt() || stored.isInt64() || stored.isBool()
                           || (text.isNotEmpty() && text.containsOnly("0123456789+-.eE"));
-    const auto value = static_cast<double>(stored);
+    const auto value = readNumber(stored);
     if (!readable || !std::isfinite(value))
         return fallback;
     const auto clamped = static_cast<float>(juce::jlimit(static_cast<double>(range.start), static_cast<double>(range.end), value));

@@ -170,13 +170,14 @@ void VaryModulator::load(const juce::ValueTree& tree)
     {
         auto* parameter = parameters[static_cast<size_t>(i)];
         const auto stored = parameter != nullptr && tree.isValid()
-                                ? static_cast<float>(static_cast<double>(tree.getProperty(parameter->getParameterID(), 0.0)))
+                                ? static_cast<float>(readNumber(tree.getProperty(parameter->getParameterID(), 0.0)))
                                 : 0.0f;
         ranges[static_cast<size_t>(i)].store(clampRange(stored), std::memory_order_relaxed);
     }
 
-    setRateIndex(tree.isValid() ? static_cast<int>(tree.getProperty(rateAttribute, defaultVaryRateIndex))
-                                : defaultVaryRateIndex);
+    const auto rate = tree.isValid() ? readNumber(tree.getProperty(rateAttribute, defaultVaryRateIndex), defaultVaryRateIndex)
+                                     : defaultVaryRateIndex;
+    setRateIndex(std::abs(rate) < 1.0e6 ? static_cast<int>(rate) : defaultVaryRateIndex); // not a number fails the test too
     recountActive();
 }
 

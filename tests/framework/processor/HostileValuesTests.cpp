@@ -11,7 +11,8 @@
 namespace
 {
 
-const char* const hostileTexts[] = { "nan", "inf", "-inf", "1e999", "", "abc", "NaN", "-nan" };
+// "1e0001907348612": an exponent whose digits overflow JUCE's own number reader.
+const char* const hostileTexts[] = { "nan", "inf", "-inf", "1e999", "", "abc", "NaN", "-nan", "1e0001907348612" };
 
 float plain(ambient::BaseProcessor& processor, const char* id)
 {
@@ -94,7 +95,9 @@ TEST(HostileValues, TypedTextNeverReachesTheSoundAsANonNumber)
         auto* parameter = processor.getParameterState().getParameter(id);
         for (const auto* text : hostileTexts)
             EXPECT_FLOAT_EQ(parameter->getValueForText(text), parameter->getDefaultValue()) << id << " '" << text << "'";
-        EXPECT_FLOAT_EQ(parameter->getValueForText(juce::String::repeatedString("9", 100000)), 1.0f) << id;
+        // A hundred thousand nines are a number beyond any float, as "1e999" is: the default.
+        EXPECT_FLOAT_EQ(parameter->getValueForText(juce::String::repeatedString("9", 100000)), parameter->getDefaultValue()) << id;
+        EXPECT_FLOAT_EQ(parameter->getValueForText(juce::String::repeatedString("9", 30)), 1.0f) << id;
         EXPECT_FLOAT_EQ(parameter->getValueForText("1e30"), 1.0f) << id;
         EXPECT_FLOAT_EQ(parameter->getValueForText("-1e30"), 0.0f) << id;
     }
@@ -111,7 +114,8 @@ TEST(HostileValues, StateValuesBecomeDefaultsOrAreClamped)
         bool clampsHigh, clampsLow;
     };
     const Case cases[] = { { "nan", false, false }, { "inf", false, false }, { "-inf", false, false }, { "1e999", false, false },
-                           { "", false, false },    { "abc", false, false }, { "1e30", true, false },  { "-1e30", false, true } };
+                           { "", false, false },    { "abc", false, false }, { "1e30", true, false },  { "-1e30", false, true },
+                           { "30.00e0001907348612000.0", false, false } };
 
     for (const auto& c : cases)
     {
@@ -185,7 +189,8 @@ TEST(HostileValues, ProgramIndexAndRandomAmountStayInRange)
         float randomAmount;
     };
     const Case cases[] = { { "57", "nan", 0, 0.3f },  { "-3", "7", 0, 1.0f },      { "x", "-2", 0, 0.0f },
-                           { "1e30", "inf", 0, 0.3f }, { "nan", "", 0, 0.0f }, { "4", "0.5", 4, 0.5f } };
+                           { "1e30", "inf", 0, 0.3f }, { "nan", "", 0, 0.0f }, { "4", "0.5", 4, 0.5f },
+                           { "1e0001907348612", "1e0001907348612", 0, 0.3f } };
     for (const auto& c : cases)
     {
         halcyra::Halcyra processor;
@@ -291,7 +296,7 @@ std::string innerCaseName(const ::testing::TestParamInfo<std::tuple<InnerDoor, c
 INSTANTIATE_TEST_SUITE_P(EveryDoorAndValue, InnerDoors,
                          ::testing::Combine(::testing::Values(InnerDoor::preset, InnerDoor::snapshot, InnerDoor::undo),
                                             ::testing::Values("nan", "inf", "-inf", "1e30", "-1e30", "", "abc",
-                                                              "1e999", "long")),
+                                                              "1e999", "1e0001907348612", "long")),
                          innerCaseName);
 
 } // namespace
