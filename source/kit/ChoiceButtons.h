@@ -1,8 +1,11 @@
 // A row of joined text buttons for a choice parameter, one per choice, working as a radio group:
 // a click writes the choice as one complete gesture, and automation, presets and undo reach the
 // buttons through the attachment. The product editor uses it for choices with few entries.
+// The keyboard focuses the group as one control: the arrow keys (and Home, End) move the choice,
+// each move one edit; screen readers see a group with the chosen text as its value.
 #pragma once
 
+#include "KeyboardFocus.h"
 #include "layout/ParameterView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,12 +37,21 @@ public:
     juce::TextButton& getButton(int index) { return *buttons[static_cast<size_t>(index)]; }
 
     void resized() override;
+    void paintOverChildren(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void focusGained(FocusChangeType) override { repaint(); }
+    void focusLost(FocusChangeType) override { repaint(); }
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    // How key edits run (each one undo step in an editor); may be empty.
+    EditRunner runEdits;
 
     // Called after a click with the button's index and its toggle state; may be empty.
     std::function<void(int, bool)> onChange;
 
 private:
     void clicked(int index);
+    void chooseFromKeys(int index);
 
     const bool independent;
     int selected = -1;

@@ -5,6 +5,7 @@
 
 #include "ComponentHints.h"
 #include "Fonts.h"
+#include "KeyboardFocus.h"
 #include "Palette.h"
 #include "PropertyKeys.h"
 
@@ -30,11 +31,11 @@ bool enabledWithParents(const juce::Component& c)
     return c.isEnabled(); // JUCE's isEnabled already asks the parents
 }
 
-// Keyboard focus, or a preview that asks for the focused look ("twKnobPreviewState" 3), as the
-// kit gallery does for controls that cannot hold focus off screen.
+// Keyboard focus that came from the keyboard, or a preview that asks for the focused look
+// ("twKnobPreviewState" 3), as the kit gallery does for controls that cannot hold focus off screen.
 bool showsFocus(const juce::Component& c, bool childToo)
 {
-    return c.hasKeyboardFocus(childToo) || static_cast<int>(c.getProperties().getWithDefault(keys::knobPreviewState, 0)) == 3;
+    return showsKeyboardFocus(c, childToo) || static_cast<int>(c.getProperties().getWithDefault(keys::knobPreviewState, 0)) == 3;
 }
 
 bool isConnected(const juce::Button& b)

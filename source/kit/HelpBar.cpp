@@ -151,7 +151,30 @@ void HelpBar::timerCallback()
     if (source == nullptr && desktop.getNumMouseSources() > 0)
         source = desktop.getMouseSource(0);
 
-    showFor(source != nullptr ? source->getComponentUnderMouse() : nullptr);
+    auto* underMouse = source != nullptr ? source->getComponentUnderMouse() : nullptr;
+    showFor(subjectFor(underMouse, juce::Component::getCurrentlyFocusedComponent()));
+}
+
+const juce::Component* HelpBar::subjectFor(const juce::Component* underMouse, const juce::Component* focused)
+{
+    const auto* editor = getParentComponent();
+    const auto inside = [editor](const juce::Component* c) { return c != nullptr && editor != nullptr && editor->isParentOf(c); };
+    if (!inside(focused))
+        focused = nullptr; // the editor itself holding the focus says nothing
+    if (focused != lastFocused)
+    {
+        lastFocused = focused;
+        followFocus = focused != nullptr;
+    }
+    if (underMouse != lastUnderMouse)
+    {
+        lastUnderMouse = underMouse;
+        if (inside(underMouse))
+            followFocus = false;
+    }
+    if (focused != nullptr && (followFocus || !inside(underMouse)))
+        return focused;
+    return underMouse;
 }
 
 void HelpBar::paint(juce::Graphics& g)

@@ -1,6 +1,7 @@
 // The one-line help bar along the bottom of every editor. Every 50 ms it looks at the control
-// under the mouse and shows its name, its value and a sentence of help; with nothing under the
-// mouse it shows the idle text (the product's tagline). It takes no mouse input itself.
+// under the mouse, or at the control the keyboard focused when that changed last, and shows its
+// name, its value and a sentence of help; with neither it shows the idle text (the product's
+// tagline). It takes no mouse input itself.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,6 +32,9 @@ public:
 
     // One tick for the given component under the mouse: true when what is shown changed.
     bool showFor(const juce::Component* underMouse);
+    // Which of the two the bar describes: the focused control when the focus moved since the
+    // mouse did (or the mouse is outside the editor), else the one under the mouse.
+    const juce::Component* subjectFor(const juce::Component* underMouse, const juce::Component* focused);
     const Shown& getShown() const { return shown; }
 
     void paint(juce::Graphics& g) override;
@@ -43,6 +47,9 @@ private:
     Shown notice;
     juce::uint32 noticeEnds = 0;
     float scale = 1.0f;
+    const juce::Component* lastUnderMouse = nullptr; // compared, never followed
+    const juce::Component* lastFocused = nullptr;
+    bool followFocus = false;
 };
 
 } // namespace tw

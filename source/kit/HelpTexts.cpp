@@ -141,6 +141,9 @@ void setHelp(juce::Component& component, const juce::String& name, const juce::S
 {
     component.getProperties().set(keys::helpName, name);
     component.getProperties().set(keys::helpText, text);
+    // Screen readers read the same name and sentence the help bar shows.
+    component.setTitle(name);
+    component.setDescription(text);
 }
 
 juce::String lookupHelpText(const juce::String& productKey, const juce::String& parameterID)

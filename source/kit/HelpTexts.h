@@ -7,7 +7,8 @@
 namespace tw
 {
 
-// Marks the component as carrying help: "twHelpName" and "twHelpText" (which may be empty).
+// Marks the component as carrying help: "twHelpName" and "twHelpText" (which may be empty); the
+// same name and sentence become its accessible title and description.
 void setHelp(juce::Component& component, const juce::String& name, const juce::String& text);
 
 // The help sentence of a product's parameter: an exact ID, else the longest known key (at least

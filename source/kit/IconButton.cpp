@@ -1,6 +1,7 @@
 #include "IconButton.h"
 
 #include "ComponentHints.h"
+#include "KeyboardFocus.h"
 #include "Palette.h"
 #include "PropertyKeys.h"
 
@@ -109,8 +110,10 @@ IconButton::IconButton(const juce::String& buttonName, int kind)
     : juce::Button(buttonName)
     , iconKind(kind)
 {
-    // A click acts and leaves the keyboard where it was: Return must not repeat it.
+    // A click acts and leaves the keyboard where it was: Return must not repeat it. Focused from
+    // the keyboard, Space and Return press it.
     setMouseClickGrabsKeyboardFocus(false);
+    pressOnSpaceAndReturn(*this);
 }
 
 void IconButton::drawIcon(juce::Graphics& g, int kind, float x0, float y0, float o, float w)

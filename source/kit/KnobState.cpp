@@ -1,5 +1,6 @@
 #include "KnobState.h"
 
+#include "KeyboardFocus.h"
 #include "Palette.h"
 #include "PropertyKeys.h"
 
@@ -60,7 +61,7 @@ KnobState makeKnobState(juce::Slider& slider, float position, float startAngle, 
     state.enabled = slider.isEnabled();
     state.pressed = state.enabled && (slider.isMouseButtonDown() || preview == 2);
     state.hover = state.enabled && (state.pressed || preview == 1 || slider.isMouseOver(true));
-    state.focused = slider.hasKeyboardFocus(true) || preview == 3;
+    state.focused = showsKeyboardFocus(slider, true) || preview == 3;
     const auto interval = slider.getInterval();
     state.atDefault = (maximum - minimum) * 0.001 + interval * 0.5 > std::abs(slider.getValue() - defaultValue);
 

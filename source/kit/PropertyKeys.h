@@ -29,5 +29,6 @@ inline constexpr const char* parameterID = "twParameterID";       // String
 inline constexpr const char* parameterIDs = "twParameterIDs";     // array of String
 inline constexpr const char* layoutCell = "twLayoutCell";         // String
 inline constexpr const char* secondaryView = "twSecondaryView";   // bool
+inline constexpr const char* focusFromKeys = "twFocusFromKeys";   // bool: focus rings show (the keyboard moved the focus)
 
 } // namespace tw::keys

@@ -2,7 +2,15 @@
 // range (400 px upwards add a range of 1, Shift five times finer, clamped to 0..0.5) as one undo
 // step; Alt+double-click clears it. The range and the live drift are mirrored into the properties
 // "twVaryRange" and "twVaryLive", which is all the knob drawing reads.
+//
+// Keys, once the keyboard has focused it: Up/Right and Down/Left step by a hundredth of the
+// travel (Shift a thousandth), Page Up/Down by a tenth, Home to the default, End to the maximum;
+// Alt with the arrows (or Page keys) widens or narrows the Vary range by 1 % (10 %); Return asks
+// the owner for a typed value. Every key edit runs through `runEdits` inside one change gesture.
+// Screen readers read the value text with the Vary range ("6.00 s, Vary ±25 %").
 #pragma once
+
+#include "KeyboardFocus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,16 +32,31 @@ public:
     std::function<void()> onRangeEditEnd;
     std::function<float()> getLiveOffset;
 
+    // How key edits run (each one undo step in an editor) and what Return does; both may be empty.
+    EditRunner runEdits;
+    std::function<void()> onReturnKey;
+
     bool canVary() const { return getRange != nullptr && setRange != nullptr; }
     bool isRangeDragging() const { return rangeDrag; }
 
     // "Vary ±25 %" for a range of 0.25 (0 when the slider cannot vary).
     juce::String rangeText() const;
+    // The value text, followed by the range text while a range is set: what screen readers read.
+    juce::String spokenValueText();
+
+    // Sets the value from the keyboard or a screen reader: one edit, inside a change gesture.
+    void setValueAsEdit(double newValue);
+    // Widens or narrows the Vary range from the keyboard: one edit.
+    void changeRangeBy(float delta);
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void focusGained(FocusChangeType cause) override;
+    void focusLost(FocusChangeType cause) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     // Brings the two properties in line with the Vary state; repaints only on a change.
     void timerCallback() override;
@@ -41,6 +64,9 @@ public:
 private:
     float currentRange() const;
     void showRange(float range);
+    bool keyChangesValue(const juce::KeyPress& key);
+    bool keyChangesRange(const juce::KeyPress& key);
+    void valueSpoken();
 
     bool rangeDrag = false;
     float dragStartRange = 0.0f;

@@ -72,6 +72,31 @@ float CloudSwell::levelToY(float level, juce::Rectangle<float> plot)
     return plot.getY() + juce::jlimit(0.0f, 1.0f, decibels / -60.0f) * plot.getHeight();
 }
 
+namespace
+{
+class TailAccessibility : public juce::AccessibilityHandler
+{
+public:
+    explicit TailAccessibility(CloudSwell& view) : juce::AccessibilityHandler(view, juce::AccessibilityRole::image), tail(view) {}
+    juce::String getTitle() const override { return tail.spokenText(); }
+
+private:
+    CloudSwell& tail;
+};
+} // namespace
+
+juce::String CloudSwell::spokenText() const
+{
+    if (freezeSource && freezeSource() > 0.5f)
+        return "Decay tail, frozen";
+    return "Decay tail, RT60 " + juce::String(clampedDecay(decaySource ? decaySource() : 1.0f), 1) + " s";
+}
+
+std::unique_ptr<juce::AccessibilityHandler> CloudSwell::createAccessibilityHandler()
+{
+    return std::make_unique<TailAccessibility>(*this);
+}
+
 float CloudSwell::clampedDecay(float decaySeconds)
 {
     return std::isfinite(decaySeconds) ? juce::jlimit(1.0f, 60.0f, decaySeconds) : 1.0f;

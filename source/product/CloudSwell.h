@@ -25,6 +25,11 @@ public:
     void advance(double dt) override;
     void paint(juce::Graphics& g) override;
 
+    // What screen readers read: "Decay tail, RT60 6.0 s", or "Decay tail, frozen". The view takes
+    // no keyboard focus.
+    juce::String spokenText() const;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     // Where things go in a view of W × H pixels.
     struct Areas
     {

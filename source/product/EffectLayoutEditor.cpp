@@ -3,6 +3,7 @@
 #include "framework/editor/Knob.h"
 #include "framework/editor/ParamButton.h"
 #include "framework/processor/BaseProcessor.h"
+#include "kit/ChoiceBox.h"
 #include "kit/ChoiceButtons.h"
 #include "kit/ComponentHints.h"
 #include "kit/HelpTexts.h"
@@ -87,7 +88,7 @@ std::unique_ptr<juce::Component> Editor::makeChoice(const tw::layout::LayoutCell
 {
     if (choice.choices.size() > 5 || cell.control == 1)
     {
-        auto box = std::make_unique<juce::ComboBox>(choice.getParameterID());
+        auto box = std::make_unique<tw::ChoiceBox>(choice.getParameterID());
         box->setMouseClickGrabsKeyboardFocus(false);
         box->addItemList(choice.choices, 1);
         box->getProperties().set(tw::keys::boxed, true);
@@ -97,6 +98,7 @@ std::unique_ptr<juce::Component> Editor::makeChoice(const tw::layout::LayoutCell
     }
     auto strip = std::make_unique<tw::ChoiceButtons>(choice.choices, false);
     strip->attach(choice, {});
+    strip->runEdits = [this](const std::function<void()>& edit) { baseProcessor.performUndoable(edit); };
     return strip;
 }
 
@@ -131,6 +133,27 @@ void Editor::layoutContent(juce::Rectangle<int>)
 void Editor::paintCachedContent(juce::Graphics& g, juce::Rectangle<int>)
 {
     layout.paint(g, getScale(), pageActive, getLayoutOrigin());
+}
+
+std::vector<juce::Component*> Editor::contentReadingOrder()
+{
+    std::vector<juce::Component*> order;
+    const auto& dice = getSectionDice().getDice();
+    for (const auto& section : layout.sections)
+    {
+        for (const auto& [cellName, button] : dice)
+            if (cellName == section.diceCell)
+                order.push_back(button.get());
+        for (const auto& cellName : section.cellNames)
+        {
+            auto* component = findComponent(cellName);
+            if (auto* knob = dynamic_cast<ambient::Knob*>(component))
+                order.push_back(&knob->getSlider());
+            else if (component != nullptr)
+                order.push_back(component);
+        }
+    }
+    return order;
 }
 
 void Editor::updateDependentControls() {}

@@ -34,6 +34,9 @@ public:
 
     void layoutContent(juce::Rectangle<int> contentArea) override;
     void paintCachedContent(juce::Graphics& g, juce::Rectangle<int> contentArea) override;
+    // Section by section in the layout's order: the section's dice, then its cells in layout order
+    // (a knob by its dial, which takes the focus).
+    std::vector<juce::Component*> contentReadingOrder() override;
 
     // Enables or disables controls that depend on other parameters; called on every tick.
     virtual void updateDependentControls();

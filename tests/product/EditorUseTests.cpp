@@ -2,111 +2,16 @@
 // window, preset files in a temporary documents folder, pixels of what it draws. Typing values,
 // undo with preset names, stepping through a library with broken files, the save dialog, the
 // look of menus and dialogs, clean texts, readable small sizes, focus after clicks, one grip.
-#include "framework/editor/Knob.h"
-#include "framework/processor/UserPresetLibrary.h"
+#include "EditorUseFixture.h"
 #include "kit/HelpTexts.h"
 #include "kit/PropertyKeys.h"
-#include "product/Halcyra.h"
-#include "product/HalcyraEditor.h"
-#include "support/DesktopMouse.h"
 #include "support/LayoutPictures.h"
-#include "support/MessagePump.h"
-#include "support/TemporaryHome.h"
-
-#include <gtest/gtest.h>
 
 namespace
 {
 
-constexpr int settleMs = 40;
-
-class EditorUse : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isIsolated());
-        test::ignoreXErrors();
-        editor.reset(dynamic_cast<halcyra::Editor*>(processor.createEditor()));
-        ASSERT_NE(editor, nullptr);
-        mouse = std::make_unique<test::DesktopMouse>(*editor);
-        ASSERT_TRUE(mouse->isReady());
-        test::pumpMessages(settleMs);
-    }
-
-    void TearDown() override
-    {
-        closeModals();
-        juce::PopupMenu::dismissAllActiveMenus();
-        test::pumpMessages(20);
-        mouse.reset();
-        editor.reset();
-        test::pumpMessages(20);
-    }
-
-    static void closeModals()
-    {
-        for (int i = 0; i < 10; ++i)
-            if (auto* modal = juce::Component::getCurrentlyModalComponent())
-            {
-                modal->exitModalState(0);
-                test::pumpMessages(20);
-            }
-    }
-
-    // The first component of that name and type below `root`, depth first.
-    template <typename T>
-    static T* find(juce::Component& root, const juce::String& name)
-    {
-        for (auto* child : root.getChildren())
-        {
-            if (auto* match = dynamic_cast<T*>(child); match != nullptr && child->getName() == name)
-                return match;
-            if (auto* deeper = find<T>(*child, name))
-                return deeper;
-        }
-        return nullptr;
-    }
-
-    juce::Button& barButton(const char* name)
-    {
-        auto* button = find<juce::Button>(*editor, name);
-        EXPECT_NE(button, nullptr) << name;
-        return *button;
-    }
-
-    void click(juce::Component& target)
-    {
-        mouse->click(target, target.getLocalBounds().getCentre().toFloat());
-        test::pumpMessages(settleMs);
-    }
-
-    ambient::Knob& knob(const char* id) { return dynamic_cast<ambient::Knob&>(*editor->findComponent(id)); }
-    juce::RangedAudioParameter& parameter(const char* id) { return *processor.getParameterState().getParameter(id); }
-    float plain(const char* id) { return parameter(id).convertFrom0to1(parameter(id).getValue()); }
-    void setPlain(const char* id, float value) { parameter(id).setValueNotifyingHost(parameter(id).convertTo0to1(value)); }
-
-    juce::File folder() { return ambient::UserPresetLibrary(processor).getUserPresetFolder(); }
-    juce::File presetFile(const juce::String& category, const juce::String& name)
-    {
-        return (category == "User" ? folder() : folder().getChildFile(category)).getChildFile(name + ".twpreset");
-    }
-    void writePreset(const juce::String& category, const juce::String& name)
-    {
-        const auto file = presetFile(category, name);
-        ASSERT_TRUE(file.getParentDirectory().createDirectory());
-        ASSERT_TRUE(processor.makeSnapshot().createXml()->writeTo(file));
-    }
-
-    juce::String shownName() { return barButton("preset").getButtonText(); }
-
-    juce::AlertWindow* modalDialog() { return dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent()); }
-
-    test::TemporaryHome home;
-    halcyra::Halcyra processor;
-    std::unique_ptr<halcyra::Editor> editor;
-    std::unique_ptr<test::DesktopMouse> mouse;
-};
+using test::EditorUse;
+using test::settleMs;
 
 //==============================================================================
 TEST_F(EditorUse, AValueIsTypedOnTheKnobsPillAsOneUndoStep)

@@ -36,6 +36,7 @@ EditorBase::EditorBase(BaseProcessor& p)
       lookAndFeel(p.getAccentColour()),
       presetBar(p),
       randomBar(p),
+      keyboard(*this, p, [this] { return readingOrder(); }),
       backdropCache(&BackdropCache::shared())
 {
     setLookAndFeel(&lookAndFeel);
@@ -53,6 +54,9 @@ EditorBase::EditorBase(BaseProcessor& p)
     // When the window gains focus the editor holds it, not its first button: a Return typed then
     // must not step a preset. Keys the editor does not use go on to the host.
     setWantsKeyboardFocus(true);
+    // Tab stays inside the editor; screen readers see the editor as one group of controls.
+    setFocusContainerType(juce::Component::FocusContainerType::keyboardFocusContainer);
+    setTitle(p.getDisplayName());
 
     // The sound the editor opens on is where undo can always go back to.
     p.startHistory();
@@ -73,6 +77,44 @@ void EditorBase::useBackdropCache(BackdropCache& cache)
 
 void EditorBase::paintContent(juce::Graphics&, juce::Rectangle<int>) {}
 void EditorBase::paintCachedContent(juce::Graphics&, juce::Rectangle<int>) {}
+std::vector<juce::Component*> EditorBase::contentReadingOrder() { return {}; }
+
+//==============================================================================
+std::vector<juce::Component*> EditorBase::readingOrder()
+{
+    auto order = presetBar.readingOrder();
+    for (auto* control : randomBar.readingOrder())
+        order.push_back(control);
+    for (auto* control : contentReadingOrder())
+        order.push_back(control);
+    return order;
+}
+
+bool EditorBase::keyPressed(const juce::KeyPress& key)
+{
+    return keyboard.keyPressed(key);
+}
+
+void EditorBase::focusGained(FocusChangeType cause)
+{
+    if (cause != focusChangedByMouseClick)
+        keyboard.editorGainedFocus();
+}
+
+std::unique_ptr<juce::ComponentTraverser> EditorBase::createKeyboardFocusTraverser()
+{
+    return keyboard.keyboardTraverser();
+}
+
+std::unique_ptr<juce::ComponentTraverser> EditorBase::createFocusTraverser()
+{
+    return keyboard.readingTraverser();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> EditorBase::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::group);
+}
 
 //==============================================================================
 float EditorBase::getScale() const

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "AmbientLookAndFeel.h"
+#include "EditorKeyboard.h"
 #include "HeaderPainter.h"
 #include "PresetBar.h"
 #include "RandomBar.h"
@@ -40,6 +41,14 @@ public:
     // Paints what does not change while the size stays (panels, titles): drawn once into the
     // cached frame image. Call invalidateFrame when it does change.
     virtual void paintCachedContent(juce::Graphics& g, juce::Rectangle<int> contentArea);
+    // The derived editor's controls and views in reading order, after the header's. Views that
+    // take no keyboard focus are read by screen readers and skipped by Tab.
+    virtual std::vector<juce::Component*> contentReadingOrder();
+
+    // Everything a keyboard or a screen reader walks, in order: the preset bar, the random bar,
+    // then the content.
+    std::vector<juce::Component*> readingOrder();
+    EditorKeyboard& getKeyboard() { return keyboard; }
 
     std::function<void(const juce::File&, juce::Point<int>)> onFileDropped;
     std::function<juce::Rectangle<int>(juce::Point<int>)> dropAreaAt;
@@ -68,6 +77,11 @@ public:
     void paint(juce::Graphics& g) override;
     void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void focusGained(FocusChangeType cause) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     void fileDragMove(const juce::StringArray& files, int x, int y) override;
@@ -103,6 +117,7 @@ private:
     juce::Rectangle<int> dropHighlight;
     tw::layout::Result installedLayout;
     tw::SectionDice sectionDice;
+    EditorKeyboard keyboard;
 
     BackdropCache* backdropCache;
     juce::Image frameImage;

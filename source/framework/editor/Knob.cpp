@@ -69,6 +69,13 @@ Knob::Knob(BaseProcessor& owner, const juce::String& paramID, const juce::String
     tw::setHelp(valueEntry, name, "Click to type a value: Return applies it, Escape cancels");
     addChildComponent(valueEntry);
 
+    // Keys: each edit one undo step; Return types a value where the knob shows its pill.
+    slider.runEdits = [this](const std::function<void()>& edit) { processor.performUndoable(edit); };
+    slider.onReturnKey = [this] {
+        if (valueEntry.isVisible())
+            valueEntry.open(true);
+    };
+
     addAndMakeVisible(label);
     addAndMakeVisible(slider);
 }
@@ -142,6 +149,12 @@ juce::Rectangle<float> Knob::valuePillBounds()
 bool Knob::hasValueRow(float s) const
 {
     return cell.valueHeight > 0.0f && (cell.valueTop + cell.valueHeight) * s - 0.5f <= static_cast<float>(getHeight());
+}
+
+// The dial is what screen readers see of the knob; the knob itself and its pill add nothing.
+std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()
+{
+    return createIgnoredAccessibilityHandler(*this);
 }
 
 Knob::~Knob()

@@ -51,6 +51,7 @@ public:
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     void sliderValueChanged(juce::Slider* changed) override;
     void sliderDragStarted(juce::Slider* changed) override;

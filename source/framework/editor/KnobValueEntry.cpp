@@ -12,6 +12,7 @@ KnobValueEntry::KnobValueEntry(std::function<juce::String()> textNow, std::funct
 {
     setMouseCursor(juce::MouseCursor::IBeamCursor);
     setMouseClickGrabsKeyboardFocus(false); // the field takes it, once open
+    setWantsKeyboardFocus(false);
     outsidePresses.onPress = [this](const juce::MouseEvent& e) {
         if (field != nullptr && !getScreenBounds().contains(e.getScreenPosition()))
             close(false);
@@ -32,10 +33,11 @@ void KnobValueEntry::mouseDown(const juce::MouseEvent& e)
         open();
 }
 
-void KnobValueEntry::open()
+void KnobValueEntry::open(bool fromKeyboard)
 {
     if (field != nullptr || !isEnabled())
         return;
+    focusAfterClose = fromKeyboard ? juce::Component::getCurrentlyFocusedComponent() : nullptr;
 
     field = std::make_unique<juce::TextEditor>("value");
     field->setFont(tw::monoFont(textHeight, true));
@@ -51,11 +53,21 @@ void KnobValueEntry::open()
     field->onReturnKey = [this] { close(true); };
     field->onEscapeKey = [this] { close(false); };
     // Focus moving to another control cancels; the window losing the focus (another application,
-    // the host) does not: the field gets it back with the window.
+    // the host) does not: the field gets it back with the window. A window that regains the focus
+    // may hand it to the editor itself (X11 does so on pointer moves): the field takes it back.
     field->onFocusLost = [this] {
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
-        if (focused != nullptr && focused != field.get())
-            close(false);
+        if (focused == nullptr || focused == field.get())
+            return;
+        if (focused->isParentOf(field.get()))
+        {
+            juce::MessageManager::callAsync([entry = juce::Component::SafePointer<KnobValueEntry>(this)] {
+                if (entry != nullptr && entry->field != nullptr)
+                    entry->field->grabKeyboardFocus();
+            });
+            return;
+        }
+        close(false);
     };
     addAndMakeVisible(*field);
     juce::Desktop::getInstance().addGlobalMouseListener(&outsidePresses);
@@ -72,10 +84,15 @@ void KnobValueEntry::close(bool applyText)
         return;
     juce::Desktop::getInstance().removeGlobalMouseListener(&outsidePresses);
     const auto typed = field->getText();
+    const auto hadFocus = field->hasKeyboardFocus(true);
     std::shared_ptr<juce::TextEditor> closing(field.release());
     closing->onFocusLost = nullptr;
     removeChildComponent(closing.get());
     juce::MessageManager::callAsync([closing] {});
+
+    if (hadFocus && focusAfterClose != nullptr)
+        focusAfterClose->grabKeyboardFocus();
+    focusAfterClose = nullptr;
 
     if (applyText && apply)
         apply(typed);

@@ -15,7 +15,9 @@ public:
     KnobValueEntry(std::function<juce::String()> currentText, std::function<void(const juce::String&)> apply);
     ~KnobValueEntry() override;
 
-    void open();
+    // Opened from the keyboard, the field gives the focus back to the control that had it when it
+    // closes (Return or Escape), so the user keeps their place.
+    void open(bool fromKeyboard = false);
     bool isOpen() const { return field != nullptr; }
     juce::TextEditor* getField() const { return field.get(); }
 
@@ -40,6 +42,7 @@ private:
     std::function<juce::String()> currentText;
     std::function<void(const juce::String&)> apply;
     std::unique_ptr<juce::TextEditor> field;
+    juce::Component::SafePointer<juce::Component> focusAfterClose;
     float textHeight = 11.0f;
 };
 

@@ -1,5 +1,6 @@
 // A toggle text button bound to a boolean parameter (the editors' switches such as Freeze).
 // Clicks reach the parameter as gestures; host changes reach the button through the attachment.
+// Space and Return toggle it from the keyboard, each press one undo step.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,7 +18,10 @@ public:
 
     bool isAttached() const { return attachment != nullptr; }
 
+    bool keyPressed(const juce::KeyPress& key) override;
+
 private:
+    BaseProcessor& processor;
     std::unique_ptr<juce::ButtonParameterAttachment> attachment;
 };
 

@@ -3,6 +3,7 @@
 #include "AmbientLookAndFeel.h"
 #include "kit/Fonts.h"
 #include "kit/HelpTexts.h"
+#include "kit/KeyboardFocus.h"
 
 #include <map>
 
@@ -35,6 +36,43 @@ juce::String PresetBar::refusalFor(const juce::String& name, const juce::String&
     return {};
 }
 
+namespace
+{
+class PresetNameAccessibility : public juce::AccessibilityHandler
+{
+public:
+    explicit PresetNameAccessibility(PresetBar::NameButton& button)
+        : juce::AccessibilityHandler(button, juce::AccessibilityRole::comboBox,
+                                     juce::AccessibilityActions()
+                                         .addAction(juce::AccessibilityActionType::press, [&button] { button.triggerClick(); })
+                                         .addAction(juce::AccessibilityActionType::showMenu, [&button] { button.triggerClick(); }),
+                                     { std::make_unique<Name>(button) })
+    {
+    }
+
+private:
+    struct Name : juce::AccessibilityTextValueInterface
+    {
+        explicit Name(juce::Button& b) : button(b) {}
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return button.getButtonText(); }
+        void setValueAsString(const juce::String&) override {}
+        juce::Button& button;
+    };
+};
+} // namespace
+
+PresetBar::NameButton::NameButton() : juce::Button("preset")
+{
+    setMouseClickGrabsKeyboardFocus(false);
+    tw::pressOnSpaceAndReturn(*this);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PresetBar::NameButton::createAccessibilityHandler()
+{
+    return std::make_unique<PresetNameAccessibility>(*this);
+}
+
 void PresetBar::NameButton::paintButton(juce::Graphics& g, bool highlighted, bool)
 {
     const auto h = static_cast<float>(getHeight());
@@ -48,6 +86,7 @@ PresetBar::PresetBar(BaseProcessor& owner) : processor(owner)
 {
     for (auto* button : std::initializer_list<juce::Button*> { &previousButton, &nextButton, &saveButton, &nameButton })
         addAndMakeVisible(*button);
+    setWantsKeyboardFocus(false);
 
     previousButton.onClick = [this] { step(-1); };
     nextButton.onClick = [this] { step(+1); };
@@ -87,15 +126,30 @@ float PresetBar::dialogScale() const
     return look != nullptr && look->hasScaledFonts() ? look->getScale() : 1.0f;
 }
 
+std::vector<juce::Component*> PresetBar::readingOrder()
+{
+    return { &previousButton, &nameButton, &nextButton, &saveButton };
+}
+
 void PresetBar::refresh()
 {
     slotNames.clear();
     for (const auto& entry : library.buildPresetList())
         slotNames.addIfNotAlreadyThere(entry.name);
-    nameButton.setButtonText(processor.getPresetName());
+    const auto name = processor.getPresetName();
+    const auto changed = name != nameButton.getButtonText();
+    nameButton.setButtonText(name);
     if (centredLayout)
         resized();
     nameButton.repaint();
+
+    // Stepping from the keyboard: the new name is said as soon as it shows.
+    if (changed && hasKeyboardFocus(true))
+    {
+        if (auto* handler = nameButton.getAccessibilityHandler())
+            handler->notifyAccessibilityEvent(juce::AccessibilityEvent::valueChanged);
+        tw::announce("Preset " + name);
+    }
 }
 
 void PresetBar::resized()
@@ -216,10 +270,15 @@ void PresetBar::showMenu()
     auto list = library.buildPresetList();
     auto menu = buildMenu(list);
     menu.setLookAndFeel(&getLookAndFeel());
+    // Opened from the keyboard, the focus comes back to the name when the menu closes.
+    const auto fromKeys = nameButton.hasKeyboardFocus(false);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&nameButton),
-                                  [bar = juce::Component::SafePointer<PresetBar>(this), list](int result) {
-                                      if (bar != nullptr)
-                                          bar->handleMenuResult(result, list);
+                                  [bar = juce::Component::SafePointer<PresetBar>(this), list, fromKeys](int result) {
+                                      if (bar == nullptr)
+                                          return;
+                                      if (fromKeys)
+                                          bar->nameButton.grabKeyboardFocus();
+                                      bar->handleMenuResult(result, list);
                                   });
 }
 
@@ -236,7 +295,11 @@ void PresetBar::showSaveDialog()
 
     auto* dialog = new SavePresetDialog(getLookAndFeel(), processor.getPresetName(), std::move(actions), dialogScale());
     saveDialog = dialog;
-    showDialogOver(*this, dialog, dialogScale());
+    const auto fromKeys = saveButton.hasKeyboardFocus(false);
+    showDialogOver(*this, dialog, dialogScale(), [bar = juce::Component::SafePointer<PresetBar>(this), fromKeys](int) {
+        if (bar != nullptr && fromKeys)
+            bar->saveButton.grabKeyboardFocus();
+    });
     // The name is what the user came to type.
     if (auto* field = dialog->getTextEditor("name"))
     {

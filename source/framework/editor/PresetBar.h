@@ -16,8 +16,10 @@ public:
     class NameButton : public juce::Button
     {
     public:
-        NameButton() : juce::Button("preset") { setMouseClickGrabsKeyboardFocus(false); }
+        NameButton();
         void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+        // Screen readers hear a drop-down named "Preset" whose value is the preset's name.
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         bool compactName = false; // set by layout-driven editors: the header's design font
     };
@@ -32,6 +34,9 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster*) override { refresh(); }
     void refresh();
     void resized() override;
+
+    // The bar's controls as the keyboard and screen readers walk them.
+    std::vector<juce::Component*> readingOrder();
 
     // The preset menu for a preset list: "Factory", the user presets by category, "Save as..."
     // and "Open preset folder". What a chosen item does is `handleMenuResult`.

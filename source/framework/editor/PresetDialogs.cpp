@@ -41,6 +41,8 @@ void showDialogOver(juce::Component& owner, juce::AlertWindow* dialog, float sca
         dialog->setTopLeftPosition(juce::roundToInt((free.getWidth() - static_cast<float>(dialog->getWidth())) / 2.0f),
                                    juce::roundToInt((free.getHeight() - static_cast<float>(dialog->getHeight())) / 2.0f));
     }
+    // Tab walks the dialog's own fields and buttons and stays in it.
+    dialog->setFocusContainerType(juce::Component::FocusContainerType::keyboardFocusContainer);
     dialog->enterModalState(true, juce::ModalCallbackFunction::create([onResult = std::move(onResult)](int result) {
                                 if (onResult)
                                     onResult(result);

@@ -4,6 +4,7 @@
 #include "framework/processor/VaryRates.h"
 #include "kit/Fonts.h"
 #include "kit/HelpTexts.h"
+#include "kit/KeyboardFocus.h"
 #include "kit/PropertyKeys.h"
 
 namespace ambient
@@ -38,11 +39,14 @@ RandomBar::RandomBar(BaseProcessor& owner) : processor(owner)
     // keys step the Vary rate.
     randomButton.setMouseClickGrabsKeyboardFocus(false);
     rateBox.setMouseClickGrabsKeyboardFocus(false);
+    tw::pressOnSpaceAndReturn(randomButton);
     undoButton.onClick = [this] { processor.undo(); };
     redoButton.onClick = [this] { processor.redo(); };
     randomButton.onClick = [this] { processor.randomize(); };
 
     amountSlider.setSliderStyle(juce::Slider::LinearBar);
+    amountSlider.setWantsKeyboardFocus(true); // the arrow keys step it, once the keyboard has focused it
+    amountSlider.setMouseClickGrabsKeyboardFocus(false);
     amountSlider.setRange(0.0, 100.0, 1.0);
     amountSlider.setTextValueSuffix(" %");
     amountSlider.setValue(processor.getRandomAmount() * 100.0, juce::dontSendNotification);
@@ -94,12 +98,28 @@ void RandomBar::useLayout()
     amountLabel.setJustificationType(juce::Justification::centred);
     amountLabel.setBorderSize({});
     amountLabel.onTextChange = [this] { processor.setRandomAmount(amountFromText(amountLabel.getText())); };
+    amountLabel.getAmount = [this] { return processor.getRandomAmount(); };
+    amountLabel.setAmount = [this](float amount) {
+        processor.setRandomAmount(amount);
+        refresh();
+    };
     tw::setHelp(amountLabel, "Random amount",
                 juce::CharPointer_UTF8("Double-click to set how far Random can move each control (0\xe2\x80\x93" "100 %)"));
     addAndMakeVisible(amountLabel);
 
     refresh();
     resized();
+}
+
+std::vector<juce::Component*> RandomBar::readingOrder()
+{
+    std::vector<juce::Component*> order;
+    if (layoutMode)
+        order.push_back(&rateBox);
+    for (juce::Component* control : std::initializer_list<juce::Component*> { &undoButton, &redoButton, &randomButton })
+        order.push_back(control);
+    order.push_back(layoutMode ? static_cast<juce::Component*>(&amountLabel) : &amountSlider);
+    return order;
 }
 
 void RandomBar::refresh()

@@ -4,6 +4,8 @@
 // the undo button right even for edits that broadcast nothing. Message thread.
 #pragma once
 
+#include "RandomAmountLabel.h"
+#include "kit/ChoiceBox.h"
 #include "kit/IconButton.h"
 
 namespace ambient
@@ -26,6 +28,10 @@ public:
     void refresh();
     void resized() override;
 
+    // The bar's controls as the keyboard and screen readers walk them: the Vary rate, undo, redo,
+    // Random and the amount.
+    std::vector<juce::Component*> readingOrder();
+
 private:
     void timerCallback() override { refresh(); }
     void rateChosen();
@@ -37,8 +43,8 @@ private:
     tw::IconButton redoButton { "redo", tw::IconKind::redo };
     juce::TextButton randomButton { "Random" };
     juce::Slider amountSlider; // a linear bar with its value written across it
-    juce::Label amountLabel;
-    juce::ComboBox rateBox;
+    RandomAmountLabel amountLabel;
+    tw::ChoiceBox rateBox;
     bool layoutMode = false;
 
     JUCE_DECLARE_NON_COPYABLE(RandomBar)
