@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ambient
@@ -44,11 +45,27 @@ bool BackdropCache::holds(const juce::String& name, int pixelWidth, int pixelHei
     return false;
 }
 
+size_t BackdropCache::getBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& entry : entries)
+        if (entry.image.isValid())
+        {
+            const juce::Image::BitmapData pixels(entry.image, juce::Image::BitmapData::readOnly);
+            bytes += static_cast<size_t>(pixels.lineStride) * static_cast<size_t>(pixels.height);
+        }
+    return bytes;
+}
+
 juce::Image BackdropCache::get(const juce::String& name, int pixelWidth, int pixelHeight)
 {
-    for (const auto& entry : entries)
-        if (entry.name == name && entry.width == pixelWidth && entry.height == pixelHeight)
-            return entry.image;
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry)
+        if (entry->name == name && entry->width == pixelWidth && entry->height == pixelHeight)
+        {
+            // The size used last goes last, so that the other one is the next to go.
+            std::rotate(entry, entry + 1, entries.end());
+            return entries.back().image;
+        }
 
     if (static_cast<int>(entries.size()) >= maxEntries)
         entries.erase(entries.begin());

@@ -1,6 +1,8 @@
 // The editors' backdrop images, shared by every editor in the process. Each named resource is
-// decoded once (or found undecodable once); each pixel size asked for gets its own cover-cropped
-// rescale, so repaints at an unchanged size only draw an image. Message thread only.
+// decoded once (or found undecodable once); a pixel size asked for gets its own cover-cropped
+// rescale, so repaints at an unchanged size only draw an image. The cache keeps the two sizes
+// used last: at most two full-window images, however many sizes a resize passes through (at
+// the largest size on a 2x display each is some 22 MB). Message thread only.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -15,7 +17,7 @@ namespace ambient
 class BackdropCache
 {
 public:
-    static constexpr int maxEntries = 25;
+    static constexpr int maxEntries = 2;
 
     // The bytes of a named resource, or an empty block when there is none. Tests hand in their own.
     using ResourceReader = std::function<juce::MemoryBlock(const juce::String& name)>;
@@ -30,6 +32,8 @@ public:
     int getNumEntries() const { return static_cast<int>(entries.size()); }
     bool holds(const juce::String& name, int pixelWidth, int pixelHeight) const;
     int getNumDecodes() const { return decodes; }
+    // The bytes of the cached rescales (the decoded sources not counted).
+    size_t getBytes() const;
 
     static BackdropCache& shared();
     static juce::MemoryBlock readEmbedded(const juce::String& name);

@@ -58,6 +58,8 @@ EditorBase::EditorBase(BaseProcessor& p)
     setFocusContainerType(juce::Component::FocusContainerType::keyboardFocusContainer);
     setTitle(p.getDisplayName());
 
+    addMouseListener(&resizeDragWatch, true);
+
     // The sound the editor opens on is where undo can always go back to.
     p.startHistory();
     randomBar.refresh();
@@ -65,6 +67,7 @@ EditorBase::EditorBase(BaseProcessor& p)
 
 EditorBase::~EditorBase()
 {
+    removeMouseListener(&resizeDragWatch);
     setLookAndFeel(nullptr);
 }
 
@@ -292,7 +295,14 @@ void EditorBase::paint(juce::Graphics& g)
     const auto pixelHeight = roundToEven(static_cast<float>(getHeight()) * pixelScale);
     const auto limit = backdropLimit(pixelScale);
 
-    if (pixelWidth > 0 && pixelHeight > 0 && pixelWidth <= limit.getWidth() && pixelHeight <= limit.getHeight())
+    if (resizeDragging && frameImage.isValid())
+    {
+        // A cheap stretch of the last frame while the grip is dragged; the release rebuilds it.
+        juce::Graphics::ScopedSaveState state(g);
+        g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+        g.drawImage(frameImage, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    }
+    else if (pixelWidth > 0 && pixelHeight > 0 && pixelWidth <= limit.getWidth() && pixelHeight <= limit.getHeight())
     {
         if (frameStale || frameScale != pixelScale || frameImage.getWidth() != pixelWidth
             || frameImage.getHeight() != pixelHeight)
@@ -359,6 +369,21 @@ void EditorBase::paintFrame(juce::Graphics& g, float pixelScale)
 
     paintHeader(g, { 0.0f, 0.0f, w, std::max(headerHeight * s, 0.0f) }, s, headerTexts());
     paintCachedContent(g, getContentArea());
+}
+
+void EditorBase::ResizeDragWatch::mouseDown(const juce::MouseEvent& e)
+{
+    if (dynamic_cast<juce::ResizableCornerComponent*>(e.eventComponent) != nullptr)
+        editor.resizeDragging = true;
+}
+
+void EditorBase::ResizeDragWatch::mouseUp(const juce::MouseEvent&)
+{
+    if (!editor.resizeDragging)
+        return;
+    editor.resizeDragging = false;
+    editor.invalidateFrame();
+    editor.repaint();
 }
 
 void EditorBase::paintOverChildren(juce::Graphics& g)

@@ -70,6 +70,9 @@ public:
     // next paint. Counted for tests and benchmarks.
     void invalidateFrame() { frameStale = true; }
     int getFrameBuilds() const { return frameBuilds; }
+    // While the corner grip is dragged the frame image is stretched, not rebuilt: every size the
+    // drag passes would cost a high-quality rescale of the backdrop. The release rebuilds it.
+    bool isResizeDragging() const { return resizeDragging; }
 
     // The process-wide backdrop cache unless a test hands in its own.
     void useBackdropCache(BackdropCache& cache);
@@ -119,7 +122,18 @@ private:
     tw::SectionDice sectionDice;
     EditorKeyboard keyboard;
 
+    // Watches the corner grip's presses: the drag that resizes the window.
+    struct ResizeDragWatch : juce::MouseListener
+    {
+        explicit ResizeDragWatch(EditorBase& e) : editor(e) {}
+        void mouseDown(const juce::MouseEvent& e) override;
+        void mouseUp(const juce::MouseEvent& e) override;
+        EditorBase& editor;
+    };
+
     BackdropCache* backdropCache;
+    ResizeDragWatch resizeDragWatch { *this };
+    bool resizeDragging = false;
     juce::Image frameImage;
     float frameScale = 0.0f;
     bool frameStale = true;

@@ -1,5 +1,5 @@
 // The process-wide backdrop cache: one decode per resource, one rescale per pixel size, at most
-// 25 sizes, and bad resources giving no image rather than a failure.
+// the two sizes used last, and bad resources giving no image rather than a failure.
 #include "framework/editor/BackdropCache.h"
 
 #include <gtest/gtest.h>
@@ -54,22 +54,38 @@ TEST(BackdropCache, ASizeIsRescaledOnceAndDecodedOnce)
     EXPECT_EQ(cache.getNumDecodes(), 1);
 }
 
-TEST(BackdropCache, TheTwentySixthSizeEvictsTheOldest)
+TEST(BackdropCache, ThreeSizesKeepTheTwoUsedLast)
 {
     auto cache = embeddedCache();
-    for (int i = 0; i < BackdropCache::maxEntries; ++i)
-        cache.get(ambient::backdropResource, 100 + i, 60);
-    EXPECT_EQ(cache.getNumEntries(), 25);
-    EXPECT_TRUE(cache.holds(ambient::backdropResource, 100, 60));
+    cache.get(ambient::backdropResource, 100, 60);
+    cache.get(ambient::backdropResource, 101, 60);
+    EXPECT_EQ(cache.getNumEntries(), 2);
 
-    cache.get(ambient::backdropResource, 100, 61); // the 26th size
-    EXPECT_EQ(cache.getNumEntries(), 25);
+    cache.get(ambient::backdropResource, 100, 61); // a third size: the one used least recently goes
+    EXPECT_EQ(cache.getNumEntries(), 2);
     EXPECT_FALSE(cache.holds(ambient::backdropResource, 100, 60));
     EXPECT_TRUE(cache.holds(ambient::backdropResource, 101, 60));
 
-    cache.get(ambient::backdropResource, 101, 60); // a hit keeps its place
+    cache.get(ambient::backdropResource, 101, 60); // a hit makes it the last used
     cache.get(ambient::backdropResource, 100, 62);
-    EXPECT_FALSE(cache.holds(ambient::backdropResource, 101, 60));
+    EXPECT_TRUE(cache.holds(ambient::backdropResource, 101, 60));
+    EXPECT_FALSE(cache.holds(ambient::backdropResource, 100, 61));
+}
+
+TEST(BackdropCache, AResizeAcrossEverySizeHoldsAtMostTwoFullWindows)
+{
+    // Every width a drag from the smallest to the largest editor passes on a 2x display.
+    auto cache = embeddedCache();
+    size_t largest = 0;
+    for (int width = 1046; width <= 4360; width += 130)
+    {
+        const auto height = width * 336 / 872;
+        cache.get(ambient::backdropResource, width, height);
+        largest = std::max(largest, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        EXPECT_LE(cache.getBytes(), 2 * largest) << width;
+    }
+    EXPECT_EQ(cache.getNumEntries(), 2);
+    EXPECT_GT(cache.getBytes(), largest); // both kept images are full-window rescales
 }
 
 TEST(BackdropCache, AnEmptySizeIsCachedWithoutImage)
