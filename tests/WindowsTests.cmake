@@ -17,6 +17,7 @@ function(velorin_windows_path out path)
 endfunction()
 
 add_executable(velorin_windows_tests
+    framework/processor/DocumentNumbersTests.cpp
     framework/processor/PresetFileNameTests.cpp
     host/HostAudioTests.cpp
     host/HostCraftedDocumentTests.cpp
@@ -29,6 +30,7 @@ add_executable(velorin_windows_tests
     kit/TextMetricsTests.cpp
     product/CloudEngineTests.cpp
     product/EditorPictureTests.cpp
+    product/EngineSleepTests.cpp
     product/ReferenceModelTests.cpp
     product/reference/ReferenceCloudEngine.cpp
     support/AnyLibraryAllocationCounterWindows.cpp

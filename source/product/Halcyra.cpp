@@ -109,6 +109,21 @@ void Halcyra::processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 
 void Halcyra::processChunk(float* left, float* right, int numSamples)
 {
+    const auto ramping = mixSmoother.isSmoothing() || gainSmoother.isSmoothing();
+    if (!ramping && engine.skipIfAsleep(left, right, numSamples))
+    {
+        // Asleep in silence: no wet signal, the quiet dry signal mixed as ever, silent meters.
+        const auto mix = mixSmoother.getTargetValue();
+        const auto gain = gainSmoother.getTargetValue();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = ((0.0f - left[i]) * mix + left[i]) * gain;
+            right[i] = ((0.0f - right[i]) * mix + right[i]) * gain;
+        }
+        meterAccumulator.addSilence(numSamples);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         workLeft[static_cast<size_t>(i)] = finiteOrSilence(left[i]);
@@ -118,7 +133,6 @@ void Halcyra::processChunk(float* left, float* right, int numSamples)
     engine.process(workLeft.data(), workRight.data(), numSamples);
     const auto shimmerMeanSquare = static_cast<double>(engine.takeShimmerEnergy()) / (2.0 * numSamples);
 
-    const auto ramping = mixSmoother.isSmoothing() || gainSmoother.isSmoothing();
     auto mix = mixSmoother.getTargetValue();
     auto gain = gainSmoother.getTargetValue();
     for (int i = 0; i < numSamples; ++i)

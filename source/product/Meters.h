@@ -3,6 +3,7 @@
 // window with release order; the editor reads with acquire order and never touches audio.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -37,6 +38,20 @@ public:
         wetSum += (static_cast<double>(wetLeft) * wetLeft + static_cast<double>(wetRight) * wetRight) * 0.5;
         if (counter >= windowLength)
             publish();
+    }
+
+    // Silent samples of an engine asleep (no wet output, no shimmer): exactly what adding as many
+    // zeros does, a window at a time.
+    void addSilence(int count)
+    {
+        while (count > 0)
+        {
+            const auto taken = std::min(count, windowLength - counter);
+            counter += taken;
+            count -= taken;
+            if (counter >= windowLength)
+                publish();
+        }
     }
 
     int getWindowLength() const { return windowLength; }

@@ -146,6 +146,7 @@ TEST(CloudEngine, LateTailFalls60DecibelsInTheReverbTime)
         EngineSettings settings;
         settings.decay = decay;
         engine.prepare(48000.0f, settings);
+        engine.setSleepAllowed(false); // the fit reaches 180 dB below the peak, past where it sleeps
 
         const auto reverbTime = 0.935 * decay;
         auto signal = test::noiseBurst(static_cast<size_t>(48000 * (3.5 * reverbTime)), 2400, 0.5f, 3);

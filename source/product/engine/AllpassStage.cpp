@@ -101,4 +101,9 @@ void AllpassStage::clear()
     std::fill(buffer.begin(), buffer.end(), 0.0f);
 }
 
+float AllpassStage::peak() const
+{
+    return peakMagnitude(buffer.data(), buffer.size());
+}
+
 } // namespace halcyra

@@ -22,6 +22,7 @@ public:
     void setGain(float newGain) { gain = newGain; }
     int getDelay() const { return static_cast<int>(delay); }
     int capacity() const { return static_cast<int>(buffer.size()); }
+    float peak() const;
 
     // `now` counts samples since preparation: the slot written now is now & mask.
     float process(float x, uint32_t now)

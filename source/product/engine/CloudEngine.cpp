@@ -55,6 +55,7 @@ EngineSettings finite(const EngineSettings& given)
 void CloudEngine::prepare(float newSampleRate, const EngineSettings& newSettings)
 {
     sampleRate = newSampleRate;
+    settingsApplied = false;
     sizeMemory();
 
     sizeCoefficient = onePole(0.06f * sampleRate);
@@ -113,6 +114,10 @@ void CloudEngine::sizeMemory()
     }
     shimmer.prepare(sr);
     allpassClock = 0;
+    sleepAfter = std::max({ tankCapacitySamples, cloudLines[0].capacity(), cloudLines[1].capacity(),
+                            predelayLines[0].capacity(), shimmer.lineCapacity() });
+    asleep = false;
+    quietSamples = 0;
 }
 
 std::size_t CloudEngine::memoryBytes() const
@@ -134,8 +139,14 @@ std::size_t CloudEngine::memoryBytes() const
 void CloudEngine::setSettings(const EngineSettings& newSettings)
 {
     const auto sr = sampleRate;
-    settings = finite(newSettings);
-    settings.size = std::min(std::max(settings.size, 0.1f), 3.0f);
+    auto checked = finite(newSettings);
+    checked.size = std::min(std::max(checked.size, 0.1f), 3.0f);
+    // Settled controls and the same settings give the same coefficients, bit for bit: a block
+    // that changes nothing (nearly every block) computes none of them again.
+    if (settingsApplied && checked == settings && controlsSettled())
+        return;
+    settings = checked;
+    settingsApplied = true;
 
     SettingGlides::Values targets {};
     targets[SettingGlides::decay] = std::max(settings.decay, 0.2f);
@@ -314,9 +325,7 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
         // For now, the flutter holds its phase and the fast random value r1.
         chunk.flutter[j] = random1.step(randomState);
         chunk.drift[j] = random2.step(randomState);
-        flutterPhase += flutterIncrement;
-        if (flutterPhase > twoPi)
-            flutterPhase -= twoPi;
+        stepFlutterPhase();
         chunk.flutterPhase[j] = flutterPhase;
     }
 
@@ -718,12 +727,175 @@ void CloudEngine::processChunk(float* left, float* right, int offset, int length
 
 void CloudEngine::process(float* left, float* right, int numSamples)
 {
+    if (skipIfAsleep(left, right, numSamples))
+    {
+        std::fill_n(left, numSamples, 0.0f);
+        std::fill_n(right, numSamples, 0.0f);
+        return;
+    }
+    asleep = false;
+
+    const auto quietInput = isQuiet(left, right, numSamples);
     for (int offset = 0; offset < numSamples;)
     {
         const auto length = chunkLength(offset, numSamples - offset);
         processChunk(left + offset, right + offset, offset, length);
         offset += length;
     }
+    noteQuiet(quietInput && isQuiet(left, right, numSamples), numSamples);
 }
+
+//==============================================================================
+bool CloudEngine::isQuiet(const float* left, const float* right, int numSamples)
+{
+    // Branch-free, so that it vectorises; a value that is not a number is not quiet.
+    int loud = 0;
+    for (int i = 0; i < numSamples; ++i)
+        loud |= static_cast<int>(!(std::abs(left[i]) <= quietLevel)) | static_cast<int>(!(std::abs(right[i]) <= quietLevel));
+    return loud == 0;
+}
+
+bool CloudEngine::skipIfAsleep(const float* left, const float* right, int numSamples)
+{
+    if (!asleep || !canSleep() || !isQuiet(left, right, numSamples))
+        return false;
+    stepAsleep(numSamples);
+    return true;
+}
+
+// Nothing that processing would move, other than positions, phases and the random modulators,
+// may move while asleep: freeze and its fade, the size and pre-delay glides, the settings' glides.
+bool CloudEngine::canSleep() const
+{
+    const auto predelayTarget = std::min(std::max(settings.predelay, 0.0f), 400.0f) * (sampleRate / 1000.0f);
+    const auto predelayStep = std::clamp((predelayTarget - smoothedPredelay) * sizeCoefficient, -maxDelayShrink, maxDelayGrowth);
+    // A faded freeze ends a hair above 0, where a step no longer moves it (flushed to zero): it
+    // no longer changes a single bit of what the engine computes.
+    return sleepAllowed && !settings.freeze && z + (0.0f - z) * freezeCoefficient == z && z < 1.0e-30f
+           && smoothedPredelay + predelayStep == smoothedPredelay && controlsSettled();
+}
+
+void CloudEngine::noteQuiet(bool quiet, int length)
+{
+    quietSamples = quiet ? std::min(quietSamples + length, sleepAfter) : 0;
+    if (quietSamples < sleepAfter || !canSleep())
+        return;
+    // One look at everything held; louder than quiet somewhere (a loop still ringing below an
+    // output that cancels it), look again a full line later.
+    if (heldPeak() <= quietLevel)
+        fallAsleep();
+    else
+        quietSamples = 0;
+}
+
+float CloudEngine::heldPeak() const
+{
+    auto peak = std::max(peakMagnitude(tankMemory.data(), tankMemory.size()), shimmer.peak());
+    for (int c = 0; c < 2; ++c)
+    {
+        peak = std::max({ peak, cloudLines[c].peak(), predelayLines[c].peak(), std::abs(cloudLows[c]) });
+        for (const auto& stage : smear[c])
+            peak = std::max(peak, stage.peak());
+        for (const auto& stage : loop[c])
+            peak = std::max(peak, stage.peak());
+        for (const auto& stage : diffusers[c])
+            peak = std::max(peak, stage.peak());
+    }
+    for (const auto state : dampStates)
+        peak = std::max(peak, std::abs(state));
+    return std::max({ peak, highCut.peak(), lowCut.peak(), std::abs(previousLeft), std::abs(previousRight) });
+}
+
+void CloudEngine::fallAsleep()
+{
+    clear(); // what is dropped is at most quietLevel a value
+    asleep = true;
+}
+
+// What a quiet block does to an engine that holds only zeros: every write position moves on, and
+// the phases and random modulators step, sample by sample, with the arithmetic of processing.
+void CloudEngine::stepAsleep(int length)
+{
+    stepModulatorsAsleep(length);
+#if HALCYRA_HAS_WIDE
+    if (wide)
+        stepTankPhasesWide(length);
+    else
+#endif
+        stepTankPhases(length);
+
+    shimmer.skip(length);
+    for (int c = 0; c < 2; ++c)
+    {
+        cloudLines[c].skip(length);
+        predelayLines[c].skip(length);
+    }
+    tankWrite = (tankWrite + length) & tankMask;
+    allpassClock += static_cast<uint32_t>(length);
+}
+
+// The random modulators and the flutter phase as stepControls steps them. Between the samples on
+// which either draws a new target (both draw from one source, in their order) only their glides
+// move, which is all the samples but one in a second or more.
+void CloudEngine::stepModulatorsAsleep(int length)
+{
+    for (int j = 0; j < length;)
+    {
+        const auto run = std::min({ length - j, random1.countdown - 1, random2.countdown - 1 });
+        if (run <= 0)
+        {
+            random1.step(randomState);
+            random2.step(randomState);
+            stepFlutterPhase();
+            ++j;
+            continue;
+        }
+        random1.countdown -= run;
+        random2.countdown -= run;
+        auto value1 = random1.value, value2 = random2.value;
+        for (int k = 0; k < run; ++k)
+        {
+            value1 += (random1.target - value1) * random1.coefficient;
+            value2 += (random2.target - value2) * random2.coefficient;
+            stepFlutterPhase();
+        }
+        random1.value = value1;
+        random2.value = value2;
+        j += run;
+    }
+}
+
+// The tank's sine phases as readTank steps them.
+void CloudEngine::stepTankPhases(int length)
+{
+    const auto fullTurn = Float4::broadcast(twoPi);
+    auto low = Float4::load(&phases[0]), high = Float4::load(&phases[4]);
+    const auto lowSteps = Float4::load(&phaseSteps[0]), highSteps = Float4::load(&phaseSteps[4]);
+    for (int j = 0; j < length; ++j)
+    {
+        low = low + lowSteps;
+        low = Float4::selectGreater(low, fullTurn, low - fullTurn, low);
+        high = high + highSteps;
+        high = Float4::selectGreater(high, fullTurn, high - fullTurn, high);
+    }
+    low.store(&phases[0]);
+    high.store(&phases[4]);
+}
+
+#if HALCYRA_HAS_WIDE
+// As readTankWide steps them.
+HALCYRA_WIDE void CloudEngine::stepTankPhasesWide(int length)
+{
+    const auto fullTurn = Float8::broadcast(twoPi);
+    const auto steps = Float8::load(phaseSteps.data());
+    auto phase = Float8::load(phases.data());
+    for (int j = 0; j < length; ++j)
+    {
+        phase = phase + steps;
+        phase = Float8::selectGreater(phase, fullTurn, phase - fullTurn, phase);
+    }
+    phase.store(phases.data());
+}
+#endif
 
 } // namespace halcyra

@@ -44,6 +44,23 @@ public:
     // In place, at most maxBlock samples per call.
     void process(float* left, float* right, int numSamples);
 
+    // Silence is nearly free. Once the input and the output have stayed at or below quietLevel
+    // (-140 dBFS) for as long as the longest line, and a look at everything the engine holds
+    // finds nothing above it, the engine empties its lines and sleeps: a quiet block then only
+    // steps the positions, phases and random modulators exactly as processing would, so the
+    // first louder input sample wakes an engine that is, to the bit, the one that never slept,
+    // save for what it dropped (at most quietLevel a value: a few 1e-7 at the output). It never
+    // sleeps while frozen, while freeze fades or while a setting glides.
+    static constexpr float quietLevel = 1.0e-7f;
+    bool isAsleep() const { return asleep; }
+    // A quiet block of an engine asleep: stepped, true (its output is silence). Otherwise false,
+    // and process() must run (it wakes the engine).
+    bool skipIfAsleep(const float* left, const float* right, int numSamples);
+    // Tests compare with an engine that never sleeps.
+    void setSleepAllowed(bool allowed) { sleepAllowed = allowed; }
+    // Whether every sample is at or below quietLevel.
+    static bool isQuiet(const float* left, const float* right, int numSamples);
+
     // Silences every line and filter; positions, phases, smoothed values and modulators stay.
     void clear();
 
@@ -117,8 +134,27 @@ private:
     void runShimmer(int length);
     void writeTank(int sample);
 
+    // Sleep in silence.
+    void noteQuiet(bool quiet, int length);
+    bool canSleep() const;
+    float heldPeak() const;
+    void fallAsleep();
+    void stepAsleep(int length);
+    void stepModulatorsAsleep(int length);
+    void stepTankPhases(int length);
+#if HALCYRA_HAS_WIDE
+    HALCYRA_WIDE void stepTankPhasesWide(int length);
+#endif
+    void stepFlutterPhase()
+    {
+        flutterPhase += flutterIncrement;
+        if (flutterPhase > twoPi)
+            flutterPhase -= twoPi;
+    }
+
     float sampleRate = 44100.0f;
     EngineSettings settings;
+    bool settingsApplied = false; // settings holds what the coefficients were computed from
     SettingGlides glides;
     bool glidesAhead = false; // the glides moved since their coefficients were last computed
     float decayTime = 8.0f * 0.935f; // T: the tank's 60 dB decay time in seconds
@@ -182,6 +218,11 @@ private:
     float previousRight = 0.0f;
     ToneFilter highCut, lowCut; // both channels at once
     uint32_t allpassClock = 0;   // samples since preparation: the all-passes' shared write position
+
+    bool asleep = false;
+    bool sleepAllowed = true;
+    int quietSamples = 0;   // input and output quiet since
+    int sleepAfter = 65536; // the longest line's capacity
 };
 
 } // namespace halcyra

@@ -1,6 +1,8 @@
 #include "DelayLine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace halcyra
 {
@@ -11,6 +13,22 @@ int powerOfTwoAtLeast(int length)
     while (capacity < length)
         capacity <<= 1;
     return capacity;
+}
+
+float peakMagnitude(const float* data, std::size_t count)
+{
+    float peak = 0.0f;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const auto magnitude = std::abs(data[i]);
+        peak = magnitude > peak || magnitude != magnitude ? magnitude : peak;
+    }
+    return peak != peak ? std::numeric_limits<float>::infinity() : peak;
+}
+
+float DelayLine::peak() const
+{
+    return peakMagnitude(buffer.data(), buffer.size());
 }
 
 void DelayLine::resize(int newCapacity)

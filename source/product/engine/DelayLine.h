@@ -13,6 +13,9 @@ namespace halcyra
 // Smallest power of two that is at least `length`.
 int powerOfTwoAtLeast(int length);
 
+// The largest magnitude among `count` floats (a value that is not a number counts as loud).
+float peakMagnitude(const float* data, std::size_t count);
+
 class DelayLine
 {
 public:
@@ -26,6 +29,13 @@ public:
         buffer[static_cast<std::size_t>(writeIndex)] = x;
         writeIndex = (writeIndex + 1) & mask;
     }
+
+    // Moves on as `count` writes would; only for a line that holds nothing but zeros (an engine
+    // asleep), where writing zeros would change nothing else.
+    void skip(int count) { writeIndex = (writeIndex + count) & mask; }
+
+    // The largest magnitude the line holds.
+    float peak() const;
 
     // Reads `delay` samples behind the newest sample written.
     float read(float delay) const { return readAt(static_cast<float>(writeIndex - 1) - delay); }

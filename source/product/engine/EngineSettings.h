@@ -20,6 +20,8 @@ struct EngineSettings
     float highcut = 12000.0f; // Hz
     float lowcut = 60.0f;     // Hz
     bool freeze = false;
+
+    bool operator==(const EngineSettings&) const = default;
 };
 
 // The shimmer pitch ratio of an "interval" value: +12, +7, +19, +24 or -12 semitones.

@@ -52,7 +52,8 @@ void ShimmerVoice::advancePhase(int index)
 {
     auto& phase = phases[index];
     phase += phaseStep;
-    phase -= static_cast<float>(floorToInt(phase));
+    if (phase < 0.0f || phase >= 1.0f) // inside, the floor is 0 and subtracting it changes no bit
+        phase -= static_cast<float>(floorToInt(phase));
 }
 
 void ShimmerVoice::process(float previousLeft, float previousRight, float z, float& outLeft, float& outRight)
@@ -115,6 +116,22 @@ void ShimmerVoice::process(float previousLeft, float previousRight, float z, flo
     outLeft = outputs[0];
     outRight = outputs[1];
     energy += outLeft * outLeft + outRight * outRight;
+}
+
+void ShimmerVoice::skip(int count)
+{
+    for (auto& line : lines)
+        line.skip(count);
+    for (int j = 0; j < count; ++j)
+    {
+        advancePhase(0);
+        advancePhase(1);
+    }
+}
+
+float ShimmerVoice::peak() const
+{
+    return std::max({ lines[0].peak(), lines[1].peak(), std::abs(lows[0]), std::abs(lows[1]), std::abs(envelope) });
 }
 
 float ShimmerVoice::takeEnergy()

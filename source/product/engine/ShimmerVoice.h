@@ -26,6 +26,12 @@ public:
     // Sum of the squared outputs since the last call, then 0.
     float takeEnergy();
 
+    // While the engine sleeps: what `count` samples of silence do to the voice. The lines move
+    // on (they hold zeros) and the read phases step exactly as process() steps them.
+    void skip(int count);
+    // The largest magnitude the voice holds (its lines, filters and envelope).
+    float peak() const;
+
     // Gain of the voice at a given envelope: full below a mid level of 0.2, less above.
     static float duckGain(float amount, float envelope);
 

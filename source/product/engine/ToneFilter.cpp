@@ -26,4 +26,15 @@ void ToneFilter::clear()
     ic1 = ic2 = q1 = q2 = Float4::broadcast(0.0f);
 }
 
+float ToneFilter::peak() const
+{
+    alignas(16) float states[8];
+    ic1.store(states);
+    ic2.store(states + 4);
+    float peak = 0.0f;
+    for (const auto state : states)
+        peak = std::max(peak, std::abs(state));
+    return peak;
+}
+
 } // namespace halcyra

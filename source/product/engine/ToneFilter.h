@@ -14,6 +14,8 @@ public:
     // Cut-off limited to minimum..maximum Hz, then to at most 0.48 x sample rate.
     void setCutoff(float frequency, float minimum, float maximum, float sampleRate);
     void clear();
+    // The largest magnitude of its state.
+    float peak() const;
 
     Float4 lowPass(Float4 x)
     {
