@@ -144,18 +144,24 @@ float CloudSwell::shimmerAt(int64_t count, int step) const
 
 // Repaints only when something it shows changed: new meter windows, the decay as the readout
 // shows it, or freeze.
-void CloudSwell::advance(double)
+// New points arrive a hundred times a second; the view shows them at the editor's cadence of
+// 33 ms, every other display refresh at 60 Hz, which halves what a playing editor paints.
+void CloudSwell::advance(double dt)
 {
+    sinceRepaint += dt;
     const auto count = readWriteCount();
     const auto decay = shownDecay(decaySource());
     const auto frozen = freezeSource() > 0.5f;
-    if (count != lastSeenCount || decay != lastSeenDecay || frozen != lastSeenFrozen)
-    {
-        lastSeenCount = count;
-        lastSeenDecay = decay;
-        lastSeenFrozen = frozen;
-        repaint();
-    }
+    if (count == lastSeenCount && decay == lastSeenDecay && frozen == lastSeenFrozen)
+        return;
+    if (sinceRepaint < minRepaintInterval && frozen == lastSeenFrozen && decay == lastSeenDecay)
+        return;
+    lastSeenCount = count;
+    lastSeenDecay = decay;
+    lastSeenFrozen = frozen;
+    sinceRepaint = 0.0;
+    ++repaintRequests;
+    repaint();
 }
 
 //==============================================================================

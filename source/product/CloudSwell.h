@@ -56,6 +56,10 @@ public:
     const juce::Path& getWetArea() const { return wetArea; }
     const juce::Path& getShimmerLine() const { return shimmerLine; }
     int getStaticRenders() const { return staticRenders; }
+    int getRepaintRequests() const { return repaintRequests; }
+    // New points are shown no more often than this, in seconds (a little under 33 ms, so that
+    // every other refresh of a 60 Hz display makes it).
+    static constexpr double minRepaintInterval = 0.030;
     int getPathRebuilds() const { return pathRebuilds; }
 
 private:
@@ -87,7 +91,8 @@ private:
     float lastSeenDecay = -1.0f;
     bool lastSeenFrozen = false;
 
-    int staticRenders = 0, pathRebuilds = 0;
+    int staticRenders = 0, pathRebuilds = 0, repaintRequests = 0;
+    double sinceRepaint = 1.0;
 };
 
 } // namespace halcyra

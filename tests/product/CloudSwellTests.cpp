@@ -202,6 +202,29 @@ TEST_F(CloudSwellTest, AdvanceRepaintsOnlyForNewPoints)
     EXPECT_EQ(view.getPathRebuilds(), painted + 1);
 }
 
+TEST_F(CloudSwellTest, NewPointsShowAtTheEditorsCadenceNotEveryRefresh)
+{
+    // A second of a 60 Hz display while the meter writes a window every 10 ms.
+    writeDecay(meters, 10, 8.0f);
+    view.advance(0.016);
+    const auto first = view.getRepaintRequests();
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        writeDecay(meters, frame % 3 == 0 ? 1 : 2, 8.0f); // 100 windows a second, 1.67 a frame
+        view.advance(1.0 / 60.0);
+    }
+    EXPECT_GE(view.getRepaintRequests() - first, 28);
+    EXPECT_LE(view.getRepaintRequests() - first, 31);
+
+    // A change of the readout shows at once.
+    decay = 20.0f;
+    view.advance(0.001);
+    const auto afterDecay = view.getRepaintRequests();
+    EXPECT_GT(afterDecay, first + 28);
+    view.advance(0.001); // nothing new
+    EXPECT_EQ(view.getRepaintRequests(), afterDecay);
+}
+
 TEST_F(CloudSwellTest, FreezeShowsInTheReadoutAndFlattensTheGuide)
 {
     writeDecay(meters, 900, 8.0f);
