@@ -1,0 +1,190 @@
+// What the open editor costs the message thread, as a host's window shows it: the product editor
+// on the (virtual) desktop at a scale, its message loop running for some seconds, idle (no audio,
+// no Vary) or with audio playing in real time on a thread of its own and Vary ranges on three
+// knobs (decay, size, modulation; rate 1/4), so the knobs drift and the tail view moves. Prints
+// the message thread's CPU time as a percentage of one core. "drag" instead drags the corner grip
+// from the smallest size to the largest in 40 steps, the window repainting at every step, at
+// the given display scale (1 or 2: physical pixels per pixel), and prints the peak memory of the
+// process and what the backdrop cache holds. Run under a virtual display:
+//   xvfb-run -a velorin_editor_load [idle|playing|drag] [scale] [seconds]
+#include "framework/editor/BackdropCache.h"
+#include "product/Halcyra.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#undef KeyPress // X's event type, not JUCE's class
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <thread>
+
+namespace juce
+{
+// JUCE's own dispatch step (what runDispatchLoopUntil uses, which JUCE offers only with modal
+// loops enabled; the plug-in keeps them disabled). Waits for the next message.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+
+// Runs the message loop as a host does, sleeping until each next message.
+void runMessages(double seconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + 1000.0 * seconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue(false);
+}
+
+// Not an application: an X error (no window manager under a virtual display) must not end it.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+double threadCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + 1.0e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// Noise in real time, a block every 256 samples at 48 kHz.
+void playInRealTime(halcyra::Halcyra& processor, std::atomic<bool>& running)
+{
+    constexpr int blockSize = 256;
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random(3);
+    const auto period = std::chrono::microseconds(blockSize * 1000000 / 48000);
+    auto next = std::chrono::steady_clock::now();
+    while (running.load())
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample(ch, i, 0.2f * (random.nextFloat() - 0.5f));
+        processor.processBlock(buffer, midi);
+        next += period;
+        std::this_thread::sleep_until(next);
+    }
+}
+
+// The process's peak resident memory (VmHWM), in MB.
+double peakMegabytes()
+{
+    const auto status = juce::File("/proc/self/status").loadFileAsString();
+    const auto line = status.fromFirstOccurrenceOf("VmHWM:", false, false).upToFirstOccurrenceOf("\n", false, false);
+    return line.trim().getDoubleValue() / 1024.0;
+}
+
+void sendMouse(juce::ComponentPeer& peer, juce::Point<float> position, juce::ModifierKeys mods, juce::int64& time)
+{
+    time += 20;
+    juce::ModifierKeys::currentModifiers = mods;
+    peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                          juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+}
+
+// The corner grip dragged across the whole size range, as a user's hand does.
+int dragAcrossEverySize(juce::AudioProcessorEditor& editor, float displayScale)
+{
+    juce::ResizableCornerComponent* grip = nullptr;
+    for (auto* child : editor.getChildren())
+        if (auto* corner = dynamic_cast<juce::ResizableCornerComponent*>(child))
+            grip = corner;
+    auto* peer = editor.getPeer();
+    if (grip == nullptr || peer == nullptr)
+        return 1;
+
+    editor.setBounds(0, 0, 523, 202);
+    runMessages(1.0);
+    const auto before = peakMegabytes();
+    auto time = juce::Time::currentTimeMillis();
+    const auto start = editor.getLocalPoint(grip, grip->getLocalBounds().getCentre()).toFloat();
+    const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    sendMouse(*peer, start, {}, time);
+    sendMouse(*peer, start, left, time);
+    for (int step = 1; step <= 40; ++step)
+    {
+        sendMouse(*peer, start + juce::Point<float>(42.0f, 16.0f) * static_cast<float>(step), left, time);
+        runMessages(0.05);
+    }
+    sendMouse(*peer, start + juce::Point<float>(42.0f, 16.0f) * 40.0f, {}, time);
+    runMessages(1.0);
+    std::printf("drag at display scale %.0f: %d x %d now; peak memory %.0f MB before the drag, %.0f MB after; "
+                "backdrop cache %d sizes, %.1f MB\n",
+                displayScale, editor.getWidth(), editor.getHeight(), before, peakMegabytes(),
+                ambient::BackdropCache::shared().getNumEntries(),
+                static_cast<double>(ambient::BackdropCache::shared().getBytes()) / (1024.0 * 1024.0));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const juce::String mode = argc > 1 ? argv[1] : "idle";
+    const auto scale = argc > 2 ? std::atof(argv[2]) : 1.5;
+    const auto seconds = argc > 3 ? std::atof(argv[3]) : 20.0;
+    if ((mode != "idle" && mode != "playing" && mode != "drag") || scale <= 0.0 || seconds <= 0.0)
+    {
+        std::fprintf(stderr, "usage: velorin_editor_load [idle|playing|drag] [scale] [seconds]\n");
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI gui;
+    juce::Desktop::getInstance().getDisplays(); // JUCE installs its own handler on first use
+    XSetErrorHandler(ignoreXError);
+    halcyra::Halcyra processor;
+    processor.setRateAndBufferSizeDetails(48000.0, 256);
+    processor.prepareToPlay(48000.0, 256);
+    const auto playing = mode == "playing";
+    if (playing)
+    {
+        auto& vary = processor.getVaryModulator();
+        for (const auto* id : { "decay", "size", "mod" })
+            vary.setRange(vary.indexOf(id), 0.25f);
+        vary.setRateIndex(10); // 1/4
+    }
+
+    const auto dragging = mode == "drag";
+    if (dragging)
+        juce::Desktop::getInstance().setGlobalScaleFactor(static_cast<float>(scale));
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+    if (!dragging)
+        editor->setSize(static_cast<int>(872 * scale + 0.5), static_cast<int>(336 * scale + 0.5));
+    editor->addToDesktop(0); // a plain window, as a host's child window is
+    editor->setVisible(true);
+    XSetErrorHandler(ignoreXError); // and again, should the window have reinstalled JUCE's
+
+    if (dragging)
+    {
+        runMessages(1.0);
+        const auto result = dragAcrossEverySize(*editor, static_cast<float>(scale));
+        editor.reset();
+        return result;
+    }
+
+    std::atomic<bool> running { true };
+    std::thread audio;
+    if (playing)
+        audio = std::thread([&] { playInRealTime(processor, running); });
+
+    runMessages(2.0); // the window shows, every cache fills
+    const auto start = threadCpuSeconds();
+    runMessages(seconds);
+    const auto used = threadCpuSeconds() - start;
+
+    running = false;
+    if (audio.joinable())
+        audio.join();
+    editor.reset();
+    std::printf("%s at scale %.2f: message thread %.2f %% of a core over %.0f s\n", mode.toRawUTF8(), scale,
+                100.0 * used / seconds, seconds);
+    return 0;
+}
