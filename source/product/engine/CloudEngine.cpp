@@ -303,6 +303,27 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
     const auto predelayTarget = std::min(std::max(settings.predelay, 0.0f), 400.0f) * ms;
     const auto freezeTarget = settings.freeze ? 1.0f : 0.0f;
 
+    // Settled, with the pre-delay and freeze where a step leaves them, every per-sample control
+    // but the modulators holds one value for the whole chunk: the same bits, without the steps.
+    const auto predelayStep = std::clamp((predelayTarget - smoothedPredelay) * sizeCoefficient, -maxDelayShrink, maxDelayGrowth);
+    if (!moving && smoothedPredelay + predelayStep == smoothedPredelay && z + (freezeTarget - z) * freezeCoefficient == z)
+    {
+        std::fill_n(chunk.size, length, smoothedSize);
+        std::fill_n(chunk.predelay, length, smoothedPredelay);
+        std::fill_n(chunk.freeze, length, z);
+        std::fill_n(chunk.damping, length, (1.0f - dampCoefficient) * z + dampCoefficient);
+        std::fill_n(chunk.open, length, 1.0f - z);
+        for (int j = 0; j < length; ++j)
+        {
+            chunk.flutter[j] = random1.step(randomState);
+            chunk.drift[j] = random2.step(randomState);
+            stepFlutterPhase();
+            chunk.flutterPhase[j] = flutterPhase;
+        }
+        computeFlutter(length, false);
+        return;
+    }
+
     for (int j = 0; j < length; ++j)
     {
         if (moving)
@@ -329,7 +350,12 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
         chunk.flutterPhase[j] = flutterPhase;
     }
 
-    // t, the flutter in samples, four samples at a time.
+    computeFlutter(length, moving);
+}
+
+// t, the flutter in samples, four samples at a time.
+void CloudEngine::computeFlutter(int length, bool moving)
+{
     if (!moving)
     {
         std::fill_n(chunk.sineDepth, length, flutterDepthSine);
@@ -622,29 +648,37 @@ void CloudEngine::runShimmer(int length)
     }
 }
 
-void CloudEngine::writeTank(int sample)
+void CloudEngine::writeTank(int length)
 {
-    const auto* y = chunk.tank[sample];
-    float sum = 0.0f;
+    float* lines[numTankLines];
     for (int i = 0; i < numTankLines; ++i)
-        sum += y[i];
+        lines[i] = tankMemory.data() + static_cast<size_t>(i) * static_cast<size_t>(tankLineStride);
+    const auto quarter = Float4::broadcast(0.4f);
 
-    // Householder feedback: every line hears every other; the inputs alternate between channels.
-    alignas(16) float slot[numTankLines];
-    const auto inLeft = chunk.tankInput[0][sample];
-    const auto inRight = chunk.tankInput[1][sample];
-    const auto input = Float4::of(inLeft, inRight, inLeft, inRight) * Float4::broadcast(0.4f);
-    const auto mixed = Float4::broadcast(0.25f * sum);
-    const auto low = Float4::load(y) - mixed + input;
-    const auto high = Float4::load(y + 4) - mixed + input;
-    low.store(slot);
-    high.store(slot + 4);
-    if (low.anyMagnitudeAbove(1.0f) || high.anyMagnitudeAbove(1.0f))
+    for (int j = 0; j < length; ++j)
+    {
+        const auto* y = chunk.tank[j];
+        float sum = 0.0f;
         for (int i = 0; i < numTankLines; ++i)
-            slot[i] = softClip(slot[i]);
-    for (int i = 0; i < numTankLines; ++i)
-        tankMemory[static_cast<size_t>(i * tankLineStride + tankWrite)] = slot[i];
-    tankWrite = (tankWrite + 1) & tankMask;
+            sum += y[i];
+
+        // Householder feedback: every line hears every other; the inputs alternate between channels.
+        alignas(16) float slot[numTankLines];
+        const auto inLeft = chunk.tankInput[0][j];
+        const auto inRight = chunk.tankInput[1][j];
+        const auto input = Float4::of(inLeft, inRight, inLeft, inRight) * quarter;
+        const auto mixed = Float4::broadcast(0.25f * sum);
+        const auto low = Float4::load(y) - mixed + input;
+        const auto high = Float4::load(y + 4) - mixed + input;
+        low.store(slot);
+        high.store(slot + 4);
+        if (low.anyMagnitudeAbove(1.0f) || high.anyMagnitudeAbove(1.0f))
+            for (int i = 0; i < numTankLines; ++i)
+                slot[i] = softClip(slot[i]);
+        for (int i = 0; i < numTankLines; ++i)
+            lines[i][tankWrite] = slot[i];
+        tankWrite = (tankWrite + 1) & tankMask;
+    }
 }
 
 void CloudEngine::prefetch(int length) const
@@ -720,8 +754,7 @@ void CloudEngine::processChunk(float* left, float* right, int offset, int length
         readTank(length, moving);
     writeOutputs(left, right, length);
     runShimmer(length);
-    for (int j = 0; j < length; ++j)
-        writeTank(j);
+    writeTank(length);
     allpassClock += static_cast<uint32_t>(length);
 }
 

@@ -118,6 +118,7 @@ private:
     void prefetch(int length) const;
     void processChunk(float* left, float* right, int offset, int length);
     void stepControls(int offset, int length, bool moving);
+    void computeFlutter(int length, bool moving);
     void stepGlides(bool update);
     void runPredelay(int channel, const float* input, int length);
     void readCloudTapsAt(int channel, int sample);
@@ -132,7 +133,7 @@ private:
 #endif
     void writeOutputs(float* left, float* right, int length);
     void runShimmer(int length);
-    void writeTank(int sample);
+    void writeTank(int length);
 
     // Sleep in silence.
     void noteQuiet(bool quiet, int length);
