@@ -631,12 +631,13 @@ void CloudEngine::writeOutputs(float* left, float* right, int length)
 void CloudEngine::runShimmer(int length)
 {
     // The voice listens to the engine's previous output pair, which the chunk already holds.
-    for (int j = 0; j < length; ++j)
-    {
-        shimmer.process(previousLeft, previousRight, chunk.freeze[j], chunk.shimmer[0][j], chunk.shimmer[1][j]);
-        previousLeft = chunk.output[0][j];
-        previousRight = chunk.output[1][j];
-    }
+    chunk.previous[0][0] = previousLeft;
+    chunk.previous[1][0] = previousRight;
+    std::copy_n(chunk.output[0], length - 1, chunk.previous[0] + 1);
+    std::copy_n(chunk.output[1], length - 1, chunk.previous[1] + 1);
+    shimmer.processBlock(chunk.previous[0], chunk.previous[1], chunk.freeze, chunk.shimmer[0], chunk.shimmer[1], length, wide);
+    previousLeft = chunk.output[0][length - 1];
+    previousRight = chunk.output[1][length - 1];
 
     for (int c = 0; c < 2; ++c)
     {

@@ -134,6 +134,114 @@ float ShimmerVoice::peak() const
     return std::max({ lines[0].peak(), lines[1].peak(), std::abs(lows[0]), std::abs(lows[1]), std::abs(envelope) });
 }
 
+void ShimmerVoice::processBlock(const float* previousLeft, const float* previousRight, const float* z, float* outLeft,
+                                float* outRight, int length, bool wide)
+{
+    // Four lanes gain nothing over the one sample at a time of process(), which reads its four
+    // positions at once; eight with gathered reads do.
+    if (!wide || !HALCYRA_HAS_WIDE)
+    {
+        for (int j = 0; j < length; ++j)
+            process(previousLeft[j], previousRight[j], z[j], outLeft[j], outRight[j]);
+        return;
+    }
+    // Pieces short enough that no write of a piece reaches a slot a read of the piece still needs:
+    // all of a piece's inputs go in before its reads.
+    const auto piece = std::clamp(lines[0].capacity() - static_cast<int>(windowLength) - 4, 1, maxPiece);
+    for (int offset = 0; offset < length; offset += piece)
+    {
+        const auto n = std::min(piece, length - offset);
+        processPiece(previousLeft + offset, previousRight + offset, z + offset, outLeft + offset, outRight + offset, n);
+    }
+}
+
+void ShimmerVoice::processPiece(const float* previousLeft, const float* previousRight, const float* z, float* outLeft,
+                                float* outRight, int length)
+{
+    auto sounding = amount > 0.0001f;
+    for (int j = 0; j < length && sounding; ++j)
+        sounding = z[j] < 0.999f;
+    if (!sounding) // silent, or freeze near full somewhere in the piece: sample by sample
+    {
+        for (int j = 0; j < length; ++j)
+            process(previousLeft[j], previousRight[j], z[j], outLeft[j], outRight[j]);
+        return;
+    }
+
+    // The inputs, the envelope and the phases, sample by sample, as process() steps them.
+    for (int j = 0; j < length; ++j)
+    {
+        lines[0].write(previousRight[j]);
+        lines[1].write(previousLeft[j]);
+        const auto level = std::abs((previousRight[j] + previousLeft[j]) * 0.5f);
+        envelope += (level - envelope) * (level > envelope ? attack : release);
+        pieceGains[j] = duckGain(amount, envelope);
+        pieceOpen[j] = 1.0f - z[j];
+        for (int l = 0; l < 2; ++l)
+        {
+            const auto stepped = phases[l] + phaseStep;
+            const auto advanced = stepped - static_cast<float>(floorToInt(stepped));
+            const auto aheadA = advanced + 0.0f;
+            const auto aheadB = advanced + 0.5f;
+            phases[l] = piecePhases[l][0][j] = aheadA - static_cast<float>(floorToInt(aheadA));
+            piecePhases[l][1][j] = aheadB - static_cast<float>(floorToInt(aheadB));
+            pieceNewest[l][j] = static_cast<float>(lines[l].getWriteIndex() - 1);
+        }
+    }
+    // Whole groups of eight: the lanes past the piece read harmlessly and are not used.
+    for (int j = length; j < ((length + 7) & ~7); ++j)
+        for (int l = 0; l < 2; ++l)
+        {
+            piecePhases[l][0][j] = piecePhases[l][1][j] = 0.0f;
+            pieceNewest[l][j] = pieceNewest[l][length - 1];
+        }
+
+#if HALCYRA_HAS_WIDE
+    for (int l = 0; l < 2; ++l)
+        for (int read = 0; read < 2; ++read)
+            readLaneWide(l, read, length);
+#endif
+
+    for (int j = 0; j < length; ++j)
+    {
+        const float shifted[2] = { pieceWeighted[0][0][j] + pieceWeighted[0][1][j],
+                                   pieceWeighted[1][0][j] + pieceWeighted[1][1][j] };
+        float outputs[2];
+        for (int l = 0; l < 2; ++l)
+        {
+            lows[l] += (shifted[l] - lows[l]) * lowCoefficient;
+            outputs[l] = fastTanh(pieceGains[j] * lows[l]) * pieceOpen[j];
+        }
+        outLeft[j] = outputs[0];
+        outRight[j] = outputs[1];
+        energy += outputs[0] * outputs[0] + outputs[1] * outputs[1];
+    }
+}
+
+#if HALCYRA_HAS_WIDE
+// One read of one line over the piece, eight samples at a time with the reads gathered: the
+// arithmetic of process().
+HALCYRA_WIDE void ShimmerVoice::readLaneWide(int l, int read, int length)
+{
+    const auto* memory = lines[l].data();
+    const auto mask = Int8::broadcast(lines[l].getMask());
+    const auto window = Float8::broadcast(windowLength);
+    const auto one = Float8::broadcast(1.0f);
+    const auto half = Float8::broadcast(0.5f);
+    for (int j = 0; j < length; j += 8)
+    {
+        const auto phase = Float8::load(piecePhases[l][read] + j);
+        const auto p = Float8::load(pieceNewest[l] + j) - (phase * window + one);
+        const auto index = Int8::floorOf(p);
+        const auto a = (index & mask).gather(memory);
+        const auto b = ((index + Int8::broadcast(1)) & mask).gather(memory);
+        const auto reads = a + (b - a) * (p - index.toFloat());
+        const auto cosine = sin8(phase * Float8::broadcast(twoPi) + Float8::broadcast(1.5707963267948966f));
+        ((half - half * cosine) * reads).store(pieceWeighted[l][read] + j);
+    }
+}
+#endif
+
 float ShimmerVoice::takeEnergy()
 {
     const auto taken = energy;

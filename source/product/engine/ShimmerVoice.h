@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "Float8.h"
 
 namespace halcyra
 {
@@ -23,6 +24,13 @@ public:
     // smoothed freeze amount.
     void process(float previousLeft, float previousRight, float z, float& outLeft, float& outRight);
 
+    // `length` samples of process(), the previous output pairs and freeze amounts given for each:
+    // the same samples, bit for bit, with the reads and their raised cosines four samples at a
+    // time instead of one.
+    // With `wide` (the processor has AVX2) eight samples at a time, the reads gathered.
+    void processBlock(const float* previousLeft, const float* previousRight, const float* z, float* outLeft,
+                      float* outRight, int length, bool wide);
+
     // Sum of the squared outputs since the last call, then 0.
     float takeEnergy();
 
@@ -39,7 +47,23 @@ public:
     float getEnvelope() const { return envelope; }
 
 private:
+    static constexpr int maxPiece = 128;
+
     void advancePhase(int index);
+    void processPiece(const float* previousLeft, const float* previousRight, const float* z, float* outLeft,
+                      float* outRight, int length);
+#if HALCYRA_HAS_WIDE
+    HALCYRA_WIDE void readLaneWide(int line, int read, int length);
+#endif
+
+    // The piece in hand: per line and read (A, B) the read phases, per line the newest position,
+    // the weighted reads; per sample the ducking gain and how open the voice is. Padded to whole
+    // groups of four.
+    alignas(32) float piecePhases[2][2][maxPiece + 8] {};
+    alignas(32) float pieceNewest[2][maxPiece + 8] {};
+    alignas(32) float pieceWeighted[2][2][maxPiece + 8] {};
+    float pieceGains[maxPiece] {};
+    float pieceOpen[maxPiece] {};
 
     DelayLine lines[2];
     float phases[2] = { 0.0f, 0.0f };
