@@ -10,6 +10,20 @@
 namespace halcyra
 {
 
+namespace
+{
+// floor(x) as a float, for the phases: nearly always in [0, 1) (floor 0) or just past an end, so
+// the conversions run only there. The same value as static_cast<float>(floorToInt(x)).
+float wholePart(float x)
+{
+    if (x >= 0.0f && x < 1.0f)
+        return 0.0f;
+    if (x >= 1.0f && x < 2.0f)
+        return 1.0f;
+    return static_cast<float>(floorToInt(x));
+}
+} // namespace
+
 void ShimmerVoice::prepare(float sampleRate)
 {
     windowLength = 0.09f * sampleRate;
@@ -175,16 +189,16 @@ void ShimmerVoice::processPiece(const float* previousLeft, const float* previous
         lines[1].write(previousLeft[j]);
         const auto level = std::abs((previousRight[j] + previousLeft[j]) * 0.5f);
         envelope += (level - envelope) * (level > envelope ? attack : release);
-        pieceGains[j] = duckGain(amount, envelope);
+        pieceGains[j] = envelope > 0.2f ? duckGain(amount, envelope) : amount; // below 0.2 it divides by 1
         pieceOpen[j] = 1.0f - z[j];
         for (int l = 0; l < 2; ++l)
         {
             const auto stepped = phases[l] + phaseStep;
-            const auto advanced = stepped - static_cast<float>(floorToInt(stepped));
+            const auto advanced = stepped - wholePart(stepped);
             const auto aheadA = advanced + 0.0f;
             const auto aheadB = advanced + 0.5f;
-            phases[l] = piecePhases[l][0][j] = aheadA - static_cast<float>(floorToInt(aheadA));
-            piecePhases[l][1][j] = aheadB - static_cast<float>(floorToInt(aheadB));
+            phases[l] = piecePhases[l][0][j] = aheadA - wholePart(aheadA);
+            piecePhases[l][1][j] = aheadB - wholePart(aheadB);
             pieceNewest[l][j] = static_cast<float>(lines[l].getWriteIndex() - 1);
         }
     }
