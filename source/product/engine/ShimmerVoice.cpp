@@ -10,20 +10,6 @@
 namespace halcyra
 {
 
-namespace
-{
-// floor(x) as a float, for the phases: nearly always in [0, 1) (floor 0) or just past an end, so
-// the conversions run only there. The same value as static_cast<float>(floorToInt(x)).
-float wholePart(float x)
-{
-    if (x >= 0.0f && x < 1.0f)
-        return 0.0f;
-    if (x >= 1.0f && x < 2.0f)
-        return 1.0f;
-    return static_cast<float>(floorToInt(x));
-}
-} // namespace
-
 void ShimmerVoice::prepare(float sampleRate)
 {
     windowLength = 0.09f * sampleRate;
@@ -183,6 +169,8 @@ void ShimmerVoice::processPiece(const float* previousLeft, const float* previous
     }
 
     // The inputs, the envelope and the phases, sample by sample, as process() steps them.
+    const auto step = Float4::broadcast(phaseStep);
+    const auto halfWindowApart = Float4::of(0.0f, 0.5f, 0.0f, 0.5f);
     for (int j = 0; j < length; ++j)
     {
         lines[0].write(previousRight[j]);
@@ -191,16 +179,18 @@ void ShimmerVoice::processPiece(const float* previousLeft, const float* previous
         envelope += (level - envelope) * (level > envelope ? attack : release);
         pieceGains[j] = envelope > 0.2f ? duckGain(amount, envelope) : amount; // below 0.2 it divides by 1
         pieceOpen[j] = 1.0f - z[j];
-        for (int l = 0; l < 2; ++l)
-        {
-            const auto stepped = phases[l] + phaseStep;
-            const auto advanced = stepped - wholePart(stepped);
-            const auto aheadA = advanced + 0.0f;
-            const auto aheadB = advanced + 0.5f;
-            phases[l] = piecePhases[l][0][j] = aheadA - wholePart(aheadA);
-            piecePhases[l][1][j] = aheadB - wholePart(aheadB);
-            pieceNewest[l][j] = static_cast<float>(lines[l].getWriteIndex() - 1);
-        }
+        // The four read phases as process() steps them, lanes line 0 A, B, line 1 A, B.
+        const auto stepped = Float4::of(phases[0], phases[0], phases[1], phases[1]) + step;
+        const auto advanced = stepped - Int4::floorOf(stepped).toFloat();
+        const auto ahead = advanced + halfWindowApart;
+        alignas(16) float lanes[4];
+        (ahead - Int4::floorOf(ahead).toFloat()).store(lanes);
+        phases[0] = piecePhases[0][0][j] = lanes[0];
+        piecePhases[0][1][j] = lanes[1];
+        phases[1] = piecePhases[1][0][j] = lanes[2];
+        piecePhases[1][1][j] = lanes[3];
+        pieceNewest[0][j] = static_cast<float>(lines[0].getWriteIndex() - 1);
+        pieceNewest[1][j] = static_cast<float>(lines[1].getWriteIndex() - 1);
     }
     // Whole groups of eight: the lanes past the piece read harmlessly and are not used.
     for (int j = length; j < ((length + 7) & ~7); ++j)
