@@ -25,4 +25,16 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver --wait
 fi
 
-wine "$@" | tr -d '\r'
+# Now and then wine fails to start a program at all: it exits at once, having printed nothing
+# (seen once in a hundred and forty tests). Such a start is tried once more; a program that ran
+# and failed is not.
+output="$(mktemp)"
+trap 'rm -f "$output"' EXIT
+status=0
+wine "$@" > "$output" || status=$?
+if [ "$status" -ne 0 ] && [ ! -s "$output" ]; then
+    status=0
+    wine "$@" > "$output" || status=$?
+fi
+tr -d '\r' < "$output"
+exit "$status"
