@@ -86,4 +86,19 @@ void GenericEditor::layoutContent(juce::Rectangle<int> area)
     }
 }
 
+std::vector<juce::Component*> GenericEditor::contentReadingOrder()
+{
+    std::vector<juce::Component*> order;
+    for (auto& control : controls)
+    {
+        if (auto* knob = dynamic_cast<Knob*>(control.get()))
+            order.push_back(&knob->getSlider());
+        else if (auto* choice = dynamic_cast<ParamChoice*>(control.get()))
+            order.push_back(&choice->getComboBox());
+        else
+            order.push_back(control.get());
+    }
+    return order;
+}
+
 } // namespace ambient

@@ -18,6 +18,8 @@ public:
     ~GenericEditor() override;
 
     void layoutContent(juce::Rectangle<int> contentArea) override;
+    // The grid in reading order, a knob by its dial and a choice by its box.
+    std::vector<juce::Component*> contentReadingOrder() override;
 
     int getColumns() const { return columns; }
     int getRows() const { return rows; }

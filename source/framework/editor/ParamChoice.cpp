@@ -11,6 +11,7 @@ namespace ambient
 ParamChoice::ParamChoice(BaseProcessor& processor, const juce::String& paramID)
 {
     auto* parameter = processor.getParameterState().getParameter(paramID);
+    comboBox.setMouseClickGrabsKeyboardFocus(false); // focus comes from the keyboard only
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*>(parameter))
         comboBox.addItemList(choice->choices, 1);
     comboBox.setJustificationType(juce::Justification::centred);

@@ -54,6 +54,23 @@ TEST(GenericEditor, TheProductGetsSixByThreeAtNineHundredBy468)
     EXPECT_EQ(countOf<ambient::Knob>(*editor), 13);
 }
 
+TEST(GenericEditor, TheKeyboardReachesEveryControlInGridOrder)
+{
+    halcyra::Halcyra processor;
+    auto editor = genericEditorOn(processor);
+    const auto order = editor->readingOrder();
+    // After the header's controls, each control of the grid by what takes its focus.
+    ASSERT_GE(order.size(), editor->getControls().size());
+    const auto grid = order.end() - static_cast<std::ptrdiff_t>(editor->getControls().size());
+    for (size_t i = 0; i < editor->getControls().size(); ++i)
+    {
+        auto* control = editor->getControls()[i].get();
+        auto* entry = grid[static_cast<std::ptrdiff_t>(i)];
+        EXPECT_TRUE(entry == control || control->isParentOf(entry)) << i;
+        EXPECT_TRUE(entry->getWantsKeyboardFocus()) << i;
+    }
+}
+
 TEST(GenericEditor, GridColumnsFollowTheNumberOfControls)
 {
     const std::pair<int, int> cases[] = { { 0, 1 }, { 1, 1 }, { 4, 4 }, { 5, 4 }, { 8, 4 }, { 9, 5 },
