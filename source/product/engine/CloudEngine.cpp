@@ -649,8 +649,48 @@ void CloudEngine::runShimmer(int length)
     }
 }
 
+#if HALCYRA_HAS_WIDE
+// writeTank with the eight lines in one register: the same arithmetic per line.
+HALCYRA_WIDE void CloudEngine::writeTankWide(int length)
+{
+    float* lines[numTankLines];
+    for (int i = 0; i < numTankLines; ++i)
+        lines[i] = tankMemory.data() + static_cast<size_t>(i) * static_cast<size_t>(tankLineStride);
+    const auto quarter = Float8::broadcast(0.4f);
+
+    for (int j = 0; j < length; ++j)
+    {
+        const auto* y = chunk.tank[j];
+        float sum = 0.0f;
+        for (int i = 0; i < numTankLines; ++i)
+            sum += y[i];
+
+        alignas(32) float slot[numTankLines];
+        const auto inLeft = chunk.tankInput[0][j];
+        const auto inRight = chunk.tankInput[1][j];
+        const auto input = Float8::of(inLeft, inRight, inLeft, inRight, inLeft, inRight, inLeft, inRight) * quarter;
+        const auto mixed = Float8::broadcast(0.25f * sum);
+        const auto lines8 = Float8::load(y) - mixed + input;
+        lines8.store(slot);
+        if (lines8.anyMagnitudeAbove(1.0f))
+            for (int i = 0; i < numTankLines; ++i)
+                slot[i] = softClip(slot[i]);
+        for (int i = 0; i < numTankLines; ++i)
+            lines[i][tankWrite] = slot[i];
+        tankWrite = (tankWrite + 1) & tankMask;
+    }
+}
+#endif
+
 void CloudEngine::writeTank(int length)
 {
+#if HALCYRA_HAS_WIDE
+    if (wide)
+    {
+        writeTankWide(length);
+        return;
+    }
+#endif
     float* lines[numTankLines];
     for (int i = 0; i < numTankLines; ++i)
         lines[i] = tankMemory.data() + static_cast<size_t>(i) * static_cast<size_t>(tankLineStride);

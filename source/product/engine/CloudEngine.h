@@ -135,6 +135,9 @@ private:
     void writeOutputs(float* left, float* right, int length);
     void runShimmer(int length);
     void writeTank(int length);
+#if HALCYRA_HAS_WIDE
+    HALCYRA_WIDE void writeTankWide(int length);
+#endif
 
     // Sleep in silence.
     void noteQuiet(bool quiet, int length);

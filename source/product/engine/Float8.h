@@ -48,6 +48,13 @@ struct Float8
     {
         return { _mm256_blendv_ps(whenFalse.v, whenTrue.v, _mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)) };
     }
+
+    // True when any lane's magnitude exceeds `limit` (as Float4::anyMagnitudeAbove).
+    HALCYRA_WIDE_INLINE bool anyMagnitudeAbove(float limit) const
+    {
+        const auto magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v);
+        return _mm256_movemask_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(limit), _CMP_GT_OQ)) != 0;
+    }
 };
 
 struct Int8
