@@ -265,6 +265,23 @@ int CloudEngine::chunkLength(int offset, int remaining) const
     return std::max(1, std::min({ longest, remaining, safe }));
 }
 
+float CloudEngine::predelayTargetSamples() const
+{
+    return std::min(std::max(settings.predelay, 0.0f), 400.0f) * (sampleRate / 1000.0f);
+}
+
+// One step of the pre-delay's glide, or of freeze's fade, would leave it where it is.
+bool CloudEngine::predelaySettled() const
+{
+    const auto step = std::clamp((predelayTargetSamples() - smoothedPredelay) * sizeCoefficient, -maxDelayShrink, maxDelayGrowth);
+    return smoothedPredelay + step == smoothedPredelay;
+}
+
+bool CloudEngine::freezeSettled() const
+{
+    return z + ((settings.freeze ? 1.0f : 0.0f) - z) * freezeCoefficient == z;
+}
+
 bool CloudEngine::controlsSettled() const
 {
     return smoothedSize + (settings.size - smoothedSize) * sizeCoefficient == smoothedSize
@@ -299,14 +316,12 @@ void CloudEngine::stepGlides(bool update)
 // sample to sample. Settled, they keep their values and bits.
 void CloudEngine::stepControls(int offset, int length, bool moving)
 {
-    const auto ms = sampleRate / 1000.0f;
-    const auto predelayTarget = std::min(std::max(settings.predelay, 0.0f), 400.0f) * ms;
+    const auto predelayTarget = predelayTargetSamples();
     const auto freezeTarget = settings.freeze ? 1.0f : 0.0f;
 
     // Settled, with the pre-delay and freeze where a step leaves them, every per-sample control
     // but the modulators holds one value for the whole chunk: the same bits, without the steps.
-    const auto predelayStep = std::clamp((predelayTarget - smoothedPredelay) * sizeCoefficient, -maxDelayShrink, maxDelayGrowth);
-    if (!moving && smoothedPredelay + predelayStep == smoothedPredelay && z + (freezeTarget - z) * freezeCoefficient == z)
+    if (!moving && predelaySettled() && freezeSettled())
     {
         std::fill_n(chunk.size, length, smoothedSize);
         std::fill_n(chunk.predelay, length, smoothedPredelay);
@@ -672,12 +687,7 @@ HALCYRA_WIDE void CloudEngine::writeTankWide(int length)
         const auto mixed = Float8::broadcast(0.25f * sum);
         const auto lines8 = Float8::load(y) - mixed + input;
         lines8.store(slot);
-        if (lines8.anyMagnitudeAbove(1.0f))
-            for (int i = 0; i < numTankLines; ++i)
-                slot[i] = softClip(slot[i]);
-        for (int i = 0; i < numTankLines; ++i)
-            lines[i][tankWrite] = slot[i];
-        tankWrite = (tankWrite + 1) & tankMask;
+        storeTankSample(lines, slot, lines8.anyMagnitudeAbove(1.0f));
     }
 }
 #endif
@@ -713,12 +723,7 @@ void CloudEngine::writeTank(int length)
         const auto high = Float4::load(y + 4) - mixed + input;
         low.store(slot);
         high.store(slot + 4);
-        if (low.anyMagnitudeAbove(1.0f) || high.anyMagnitudeAbove(1.0f))
-            for (int i = 0; i < numTankLines; ++i)
-                slot[i] = softClip(slot[i]);
-        for (int i = 0; i < numTankLines; ++i)
-            lines[i][tankWrite] = slot[i];
-        tankWrite = (tankWrite + 1) & tankMask;
+        storeTankSample(lines, slot, low.anyMagnitudeAbove(1.0f) || high.anyMagnitudeAbove(1.0f));
     }
 }
 
@@ -839,14 +844,11 @@ bool CloudEngine::skipIfAsleep(const float* left, const float* right, int numSam
 
 // Nothing that processing would move, other than positions, phases and the random modulators,
 // may move while asleep: freeze and its fade, the size and pre-delay glides, the settings' glides.
+// A faded freeze ends a hair above 0, where a step no longer moves it (flushed to zero): it no
+// longer changes a single bit of what the engine computes.
 bool CloudEngine::canSleep() const
 {
-    const auto predelayTarget = std::min(std::max(settings.predelay, 0.0f), 400.0f) * (sampleRate / 1000.0f);
-    const auto predelayStep = std::clamp((predelayTarget - smoothedPredelay) * sizeCoefficient, -maxDelayShrink, maxDelayGrowth);
-    // A faded freeze ends a hair above 0, where a step no longer moves it (flushed to zero): it
-    // no longer changes a single bit of what the engine computes.
-    return sleepAllowed && !settings.freeze && z + (0.0f - z) * freezeCoefficient == z && z < 1.0e-30f
-           && smoothedPredelay + predelayStep == smoothedPredelay && controlsSettled();
+    return sleepAllowed && !settings.freeze && z < 1.0e-30f && freezeSettled() && predelaySettled() && controlsSettled();
 }
 
 void CloudEngine::noteQuiet(bool quiet, int length)

@@ -116,6 +116,9 @@ private:
     // Nothing the controls hold will move in the next samples: no size, setting or coefficient
     // glide is under way.
     bool controlsSettled() const;
+    float predelayTargetSamples() const;
+    bool predelaySettled() const;
+    bool freezeSettled() const;
     void prefetch(int length) const;
     void processChunk(float* left, float* right, int offset, int length);
     void stepControls(int offset, int length, bool moving);
@@ -135,6 +138,16 @@ private:
     void writeOutputs(float* left, float* right, int length);
     void runShimmer(int length);
     void writeTank(int length);
+    // One sample of every line at the write position, soft-clipped when any is loud.
+    __attribute__((always_inline)) void storeTankSample(float* const* lines, float* slot, bool loud)
+    {
+        if (loud)
+            for (int i = 0; i < numTankLines; ++i)
+                slot[i] = softClip(slot[i]);
+        for (int i = 0; i < numTankLines; ++i)
+            lines[i][tankWrite] = slot[i];
+        tankWrite = (tankWrite + 1) & tankMask;
+    }
 #if HALCYRA_HAS_WIDE
     HALCYRA_WIDE void writeTankWide(int length);
 #endif
