@@ -30,6 +30,7 @@ add_executable(velorin_windows_tests
     kit/TextMetricsTests.cpp
     product/CloudEngineTests.cpp
     product/EditorPictureTests.cpp
+    product/EngineMathTests.cpp
     product/EngineSleepTests.cpp
     product/ReferenceModelTests.cpp
     product/reference/ReferenceCloudEngine.cpp

@@ -628,19 +628,45 @@ HALCYRA_WIDE void CloudEngine::readTankWide(int length, bool moving)
 }
 #endif
 
+// The reads line by line, so that what follows runs over four samples at a time. Whole groups
+// of four: the rows past the chunk are never used.
+void CloudEngine::transposeTank(int length)
+{
+    for (int j = 0; j < length; j += 4)
+        for (int half = 0; half < numTankLines; half += 4)
+        {
+            Float4 rows[4];
+            for (int k = 0; k < 4; ++k)
+                rows[k] = Float4::load(&chunk.tank[j + k][half]);
+            Float4::transpose(rows[0], rows[1], rows[2], rows[3]);
+            for (int k = 0; k < 4; ++k)
+                rows[k].store(&chunk.tankByLine[half + k][j]);
+        }
+}
+
 void CloudEngine::writeOutputs(float* left, float* right, int length)
 {
+    const auto* y = chunk.tankByLine;
+    const auto share = Float4::broadcast(0.6f);
+    const auto cloud = Float4::broadcast(cloudWeight);
+    for (int j = 0; j < length; j += 4)
+    {
+        const auto line = [&](int i) { return Float4::load(y[i] + j); };
+        (share * (line(0) + line(2) - line(4) + line(6)) + cloud * Float4::load(chunk.cloud[0] + j)).store(chunk.mixed[0] + j);
+        (share * (line(1) - line(3) + line(5) + line(7)) + cloud * Float4::load(chunk.cloud[1] + j)).store(chunk.mixed[1] + j);
+    }
+    // The filters in locals: the stores below cannot then touch them.
+    auto high = highCut, low = lowCut;
     for (int j = 0; j < length; ++j)
     {
-        const auto* y = chunk.tank[j];
-        const auto outLeft = 0.6f * (y[0] + y[2] - y[4] + y[6]) + cloudWeight * chunk.cloud[0][j];
-        const auto outRight = 0.6f * (y[1] - y[3] + y[5] + y[7]) + cloudWeight * chunk.cloud[1][j];
-        const auto filtered = lowCut.highPass(highCut.lowPass(Float4::of(outLeft, outRight, 0.0f, 0.0f)));
+        const auto filtered = low.highPass(high.lowPass(Float4::of(chunk.mixed[0][j], chunk.mixed[1][j], 0.0f, 0.0f)));
         alignas(16) float output[4];
         filtered.store(output);
         chunk.output[0][j] = left[j] = output[0];
         chunk.output[1][j] = right[j] = output[1];
     }
+    highCut = high;
+    lowCut = low;
 }
 
 void CloudEngine::runShimmer(int length)
@@ -664,67 +690,53 @@ void CloudEngine::runShimmer(int length)
     }
 }
 
-#if HALCYRA_HAS_WIDE
-// writeTank with the eight lines in one register: the same arithmetic per line.
-HALCYRA_WIDE void CloudEngine::writeTankWide(int length)
-{
-    float* lines[numTankLines];
-    for (int i = 0; i < numTankLines; ++i)
-        lines[i] = tankMemory.data() + static_cast<size_t>(i) * static_cast<size_t>(tankLineStride);
-    const auto quarter = Float8::broadcast(0.4f);
-
-    for (int j = 0; j < length; ++j)
-    {
-        const auto* y = chunk.tank[j];
-        float sum = 0.0f;
-        for (int i = 0; i < numTankLines; ++i)
-            sum += y[i];
-
-        alignas(32) float slot[numTankLines];
-        const auto inLeft = chunk.tankInput[0][j];
-        const auto inRight = chunk.tankInput[1][j];
-        const auto input = Float8::of(inLeft, inRight, inLeft, inRight, inLeft, inRight, inLeft, inRight) * quarter;
-        const auto mixed = Float8::broadcast(0.25f * sum);
-        const auto lines8 = Float8::load(y) - mixed + input;
-        lines8.store(slot);
-        storeTankSample(lines, slot, lines8.anyMagnitudeAbove(1.0f));
-    }
-}
-#endif
-
+// Householder feedback, four samples at a time: every line hears every other; the inputs
+// alternate between channels.
 void CloudEngine::writeTank(int length)
 {
-#if HALCYRA_HAS_WIDE
-    if (wide)
-    {
-        writeTankWide(length);
-        return;
-    }
-#endif
-    float* lines[numTankLines];
+    const auto* y = chunk.tankByLine;
+    float* memory[numTankLines];
     for (int i = 0; i < numTankLines; ++i)
-        lines[i] = tankMemory.data() + static_cast<size_t>(i) * static_cast<size_t>(tankLineStride);
-    const auto quarter = Float4::broadcast(0.4f);
+        memory[i] = tankMemory.data() + static_cast<size_t>(i) * static_cast<size_t>(tankLineStride);
+    const auto mask = tankMask;
+    const auto capacity = tankCapacitySamples;
+    const auto first = tankWrite;
+    const auto quarter = Float4::broadcast(0.25f);
+    const auto inputShare = Float4::broadcast(0.4f);
 
-    for (int j = 0; j < length; ++j)
+    for (int j = 0; j < length; j += 4)
     {
-        const auto* y = chunk.tank[j];
-        float sum = 0.0f;
+        auto sum = Float4::load(y[0] + j);
+        for (int i = 1; i < numTankLines; ++i)
+            sum = sum + Float4::load(y[i] + j);
+        const auto mixed = quarter * sum;
+        const Float4 inputs[2] = { Float4::load(chunk.tankInput[0] + j) * inputShare, Float4::load(chunk.tankInput[1] + j) * inputShare };
+        Float4 lines[numTankLines];
+        auto largest = Float4::broadcast(0.0f);
         for (int i = 0; i < numTankLines; ++i)
-            sum += y[i];
+        {
+            lines[i] = Float4::load(y[i] + j) - mixed + inputs[i & 1];
+            largest = Float4::max(lines[i].magnitude(), largest);
+        }
 
-        // Householder feedback: every line hears every other; the inputs alternate between channels.
-        alignas(16) float slot[numTankLines];
-        const auto inLeft = chunk.tankInput[0][j];
-        const auto inRight = chunk.tankInput[1][j];
-        const auto input = Float4::of(inLeft, inRight, inLeft, inRight) * quarter;
-        const auto mixed = Float4::broadcast(0.25f * sum);
-        const auto low = Float4::load(y) - mixed + input;
-        const auto high = Float4::load(y + 4) - mixed + input;
-        low.store(slot);
-        high.store(slot + 4);
-        storeTankSample(lines, slot, low.anyMagnitudeAbove(1.0f) || high.anyMagnitudeAbove(1.0f));
+        const auto start = (first + j) & mask;
+        if (j + 4 <= length && start + 4 <= capacity && !largest.anyMagnitudeAbove(1.0f))
+        {
+            for (int i = 0; i < numTankLines; ++i)
+                lines[i].store(memory[i] + start);
+            continue;
+        }
+        // A loud sample is soft-clipped (which changes only its loud lines), the end of the chunk
+        // or of the ring stored sample by sample.
+        for (int i = 0; i < numTankLines; ++i)
+        {
+            alignas(16) float values[4];
+            lines[i].store(values);
+            for (int k = 0; k < std::min(4, length - j); ++k)
+                memory[i][(start + k) & mask] = softClip(values[k]);
+        }
     }
+    tankWrite = (first + length) & mask;
 }
 
 void CloudEngine::prefetch(int length) const
@@ -798,6 +810,7 @@ void CloudEngine::processChunk(float* left, float* right, int offset, int length
     else
 #endif
         readTank(length, moving);
+    transposeTank(length);
     writeOutputs(left, right, length);
     runShimmer(length);
     writeTank(length);

@@ -106,6 +106,8 @@ private:
         float output[2][maxChunk], shimmer[2][maxChunk], tankInput[2][maxChunk];
         float previous[2][maxChunk]; // the output pair before each sample, what the shimmer hears
         alignas(16) float tank[maxChunk][numTankLines]; // the lines' damped, gained reads
+        alignas(16) float tankByLine[numTankLines][maxChunk]; // the same, line by line
+        alignas(16) float mixed[2][maxChunk]; // the output pair before the tone filters
     };
 
     void sizeMemory();
@@ -137,20 +139,8 @@ private:
 #endif
     void writeOutputs(float* left, float* right, int length);
     void runShimmer(int length);
+    void transposeTank(int length);
     void writeTank(int length);
-    // One sample of every line at the write position, soft-clipped when any is loud.
-    __attribute__((always_inline)) void storeTankSample(float* const* lines, float* slot, bool loud)
-    {
-        if (loud)
-            for (int i = 0; i < numTankLines; ++i)
-                slot[i] = softClip(slot[i]);
-        for (int i = 0; i < numTankLines; ++i)
-            lines[i][tankWrite] = slot[i];
-        tankWrite = (tankWrite + 1) & tankMask;
-    }
-#if HALCYRA_HAS_WIDE
-    HALCYRA_WIDE void writeTankWide(int length);
-#endif
 
     // Sleep in silence.
     void noteQuiet(bool quiet, int length);

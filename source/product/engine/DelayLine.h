@@ -4,6 +4,7 @@
 
 #include "EngineMath.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -28,6 +29,15 @@ public:
     {
         buffer[static_cast<std::size_t>(writeIndex)] = x;
         writeIndex = (writeIndex + 1) & mask;
+    }
+
+    // `count` (at most the capacity) samples, as many write() calls would.
+    void writeBlock(const float* x, int count)
+    {
+        const auto first = std::min(count, capacity() - writeIndex);
+        std::copy_n(x, first, buffer.data() + writeIndex);
+        std::copy_n(x + first, count - first, buffer.data());
+        writeIndex = (writeIndex + count) & mask;
     }
 
     // Moves on as `count` writes would; only for a line that holds nothing but zeros (an engine

@@ -9,7 +9,9 @@
 #include <emmintrin.h>
 #else
 #define HALCYRA_SSE2 0
+#include <cmath>
 #include <cstring>
+#include <utility>
 #endif
 
 namespace halcyra
@@ -45,6 +47,13 @@ struct Float4
         const auto magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
         return _mm_movemask_ps(_mm_cmpgt_ps(magnitude, _mm_set1_ps(limit))) != 0;
     }
+
+    // Rows become columns: a 4 x 4 block turned over its diagonal.
+    static void transpose(Float4& a, Float4& b, Float4& c, Float4& d) { _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v); }
+
+    Float4 magnitude() const { return { _mm_andnot_ps(_mm_set1_ps(-0.0f), v) }; }
+    // Lane-wise a > b ? a : b (b where either is not a number).
+    static Float4 max(Float4 a, Float4 b) { return { _mm_max_ps(a.v, b.v) }; }
 };
 
 struct Int4
@@ -119,6 +128,17 @@ struct Float4
     {
         return (v[0] > limit || -v[0] > limit) || (v[1] > limit || -v[1] > limit) || (v[2] > limit || -v[2] > limit)
                || (v[3] > limit || -v[3] > limit);
+    }
+
+    Float4 magnitude() const { return { { std::abs(v[0]), std::abs(v[1]), std::abs(v[2]), std::abs(v[3]) } }; }
+    static Float4 max(Float4 a, Float4 b) { return each(a, b, [](float x, float y) { return x > y ? x : y; }); }
+
+    static void transpose(Float4& a, Float4& b, Float4& c, Float4& d)
+    {
+        Float4* rows[4] = { &a, &b, &c, &d };
+        for (int i = 0; i < 4; ++i)
+            for (int k = i + 1; k < 4; ++k)
+                std::swap(rows[i]->v[k], rows[k]->v[i]);
     }
 };
 

@@ -6,6 +6,8 @@
 
 #include "Float4.h"
 
+#include <initializer_list>
+
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define HALCYRA_HAS_WIDE 1
 #define HALCYRA_WIDE __attribute__((target("avx2")))
@@ -42,11 +44,28 @@ struct Float8
     HALCYRA_WIDE_INLINE friend Float8 operator+(Float8 a, Float8 b) { return { _mm256_add_ps(a.v, b.v) }; }
     HALCYRA_WIDE_INLINE friend Float8 operator-(Float8 a, Float8 b) { return { _mm256_sub_ps(a.v, b.v) }; }
     HALCYRA_WIDE_INLINE friend Float8 operator*(Float8 a, Float8 b) { return { _mm256_mul_ps(a.v, b.v) }; }
+    HALCYRA_WIDE_INLINE friend Float8 operator/(Float8 a, Float8 b) { return { _mm256_div_ps(a.v, b.v) }; }
+
+    HALCYRA_WIDE_INLINE Float8 magnitude() const { return { _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v) }; }
+    // The magnitude of this lane with the sign of `sign` (std::copysign).
+    HALCYRA_WIDE_INLINE Float8 withSignOf(Float8 sign) const
+    {
+        const auto signBit = _mm256_set1_ps(-0.0f);
+        return { _mm256_or_ps(_mm256_andnot_ps(signBit, v), _mm256_and_ps(signBit, sign.v)) };
+    }
+    // Lane-wise a > b ? a : b, and a < b ? a : b (b where either is not a number).
+    HALCYRA_WIDE_INLINE static Float8 max(Float8 a, Float8 b) { return { _mm256_max_ps(a.v, b.v) }; }
+    HALCYRA_WIDE_INLINE static Float8 min(Float8 a, Float8 b) { return { _mm256_min_ps(a.v, b.v) }; }
 
     // Lane-wise a > b ? whenTrue : whenFalse.
     HALCYRA_WIDE_INLINE static Float8 selectGreater(Float8 a, Float8 b, Float8 whenTrue, Float8 whenFalse)
     {
         return { _mm256_blendv_ps(whenFalse.v, whenTrue.v, _mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)) };
+    }
+    // Lane-wise a < b ? whenTrue : whenFalse.
+    HALCYRA_WIDE_INLINE static Float8 selectLess(Float8 a, Float8 b, Float8 whenTrue, Float8 whenFalse)
+    {
+        return { _mm256_blendv_ps(whenFalse.v, whenTrue.v, _mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)) };
     }
 
     // True when any lane's magnitude exceeds `limit` (as Float4::anyMagnitudeAbove).
@@ -82,6 +101,8 @@ struct Int8
     HALCYRA_WIDE_INLINE friend Int8 operator-(Int8 a, Int8 b) { return { _mm256_sub_epi32(a.v, b.v) }; }
     HALCYRA_WIDE_INLINE friend Int8 operator&(Int8 a, Int8 b) { return { _mm256_and_si256(a.v, b.v) }; }
     HALCYRA_WIDE_INLINE Int8 shiftedLeft(int bits) const { return { _mm256_slli_epi32(v, bits) }; }
+    // The lanes' bits read as floats.
+    HALCYRA_WIDE_INLINE Float8 bitsAsFloat() const { return { _mm256_castsi256_ps(v) }; }
 
     // memory[index] per lane.
     HALCYRA_WIDE_INLINE Float8 gather(const float* memory) const { return { _mm256_i32gather_ps(memory, v, 4) }; }
@@ -107,6 +128,32 @@ HALCYRA_WIDE_INLINE Float8 sin8(Float8 x)
     p = p * r2 + Float8::broadcast(8.3333333e-3f);
     p = p * r2 - Float8::broadcast(1.6666667e-1f);
     return k.flipSignWhereOdd(r + r * r2 * p);
+}
+
+// fastExpNegative per lane, for x in [-80, 0]: the same reduction and polynomial.
+HALCYRA_WIDE_INLINE Float8 expNegative8(Float8 x)
+{
+    const auto n = Int8::floorOf(x * Float8::broadcast(1.44269504f) + Float8::broadcast(0.5f));
+    const auto nf = n.toFloat();
+    const auto r = (x - nf * Float8::broadcast(0.693359375f)) + nf * Float8::broadcast(2.12194440e-4f);
+    auto p = Float8::broadcast(1.9841270e-4f);
+    for (const auto c : { 1.3888889e-3f, 8.3333333e-3f, 4.1666667e-2f, 1.6666667e-1f, 0.5f, 1.0f, 1.0f })
+        p = p * r + Float8::broadcast(c);
+    return p * (n + Int8::broadcast(127)).shiftedLeft(23).bitsAsFloat();
+}
+
+// fastTanh per lane, bit for bit: both of its branches are computed and the lane's one kept.
+HALCYRA_WIDE_INLINE Float8 tanh8(Float8 x)
+{
+    const auto magnitude = x.magnitude();
+    const auto x2 = x * x;
+    const auto small = x + x * x2 * (Float8::broadcast(-0.333333333f) + x2 * (Float8::broadcast(0.133333333f) - x2 * Float8::broadcast(0.0539682540f)));
+    // Beyond 9 the result is ±1; the exponential only sees what it is kept for (a lane that is not
+    // a number stays one).
+    const auto e = expNegative8(Float8::broadcast(-2.0f) * Float8::min(Float8::broadcast(9.0f), magnitude));
+    const auto one = Float8::broadcast(1.0f);
+    const auto large = Float8::selectGreater(magnitude, Float8::broadcast(9.0f), one, (one - e) / (one + e));
+    return Float8::selectLess(magnitude, Float8::broadcast(0.0625f), small, large.withSignOf(x));
 }
 
 #endif

@@ -15,10 +15,8 @@ void ShimmerVoice::prepare(float sampleRate)
     windowLength = 0.09f * sampleRate;
     phaseStep = (1.0f - ratio) / windowLength;
     for (int i = 0; i < 2; ++i)
-    {
         lines[i].resize(powerOfTwoAtLeast(static_cast<int>(0.09f * sampleRate) + 12));
-        phases[i] = 0.0f;
-    }
+    phase = 0.0f;
 }
 
 void ShimmerVoice::setEnvelopeTimes(float sampleRate)
@@ -48,9 +46,8 @@ float ShimmerVoice::duckGain(float shimmerAmount, float level)
     return shimmerAmount / (1.0f + 6.0f * std::max(level - 0.2f, 0.0f));
 }
 
-void ShimmerVoice::advancePhase(int index)
+void ShimmerVoice::advancePhase()
 {
-    auto& phase = phases[index];
     phase += phaseStep;
     if (phase < 0.0f || phase >= 1.0f) // inside, the floor is 0 and subtracting it changes no bit
         phase -= static_cast<float>(floorToInt(phase));
@@ -64,8 +61,7 @@ void ShimmerVoice::process(float previousLeft, float previousRight, float z, flo
 
     if (!(amount > 0.0001f && z < 0.999f))
     {
-        advancePhase(0);
-        advancePhase(1);
+        advancePhase();
         outLeft = outRight = 0.0f;
         return;
     }
@@ -77,19 +73,18 @@ void ShimmerVoice::process(float previousLeft, float previousRight, float z, flo
 
     // Each line is read twice, half a window apart; a raised cosine fades each read in and out
     // so that the jump when a read position wraps is never heard. Lanes: line 0 A, B, line 1 A, B.
-    // Advance both phases (lanes 0 and 2 keep them) and derive the reads half a window ahead.
-    const auto stepped = Float4::of(phases[0], phases[0], phases[1], phases[1]) + Float4::broadcast(phaseStep);
+    // Advance the phase (lane 0 keeps it) and derive the reads half a window ahead.
+    const auto stepped = Float4::broadcast(phase) + Float4::broadcast(phaseStep);
     const auto advanced = stepped - Int4::floorOf(stepped).toFloat();
     const auto ahead = advanced + Float4::of(0.0f, 0.5f, 0.0f, 0.5f);
-    const auto phase = ahead - Int4::floorOf(ahead).toFloat();
+    const auto readPhases = ahead - Int4::floorOf(ahead).toFloat();
     alignas(16) float lanes[4];
-    phase.store(lanes);
-    phases[0] = lanes[0];
-    phases[1] = lanes[2];
+    readPhases.store(lanes);
+    phase = lanes[0];
     const auto newest0 = static_cast<float>(lines[0].getWriteIndex() - 1);
     const auto newest1 = static_cast<float>(lines[1].getWriteIndex() - 1);
     const auto p = Float4::of(newest0, newest0, newest1, newest1)
-                   - (phase * Float4::broadcast(windowLength) + Float4::broadcast(1.0f));
+                   - (readPhases * Float4::broadcast(windowLength) + Float4::broadcast(1.0f));
     const auto index = Int4::floorOf(p);
     const auto mask = Int4::broadcast(lines[0].getMask());
     alignas(16) int32_t first[4], second[4];
@@ -102,7 +97,7 @@ void ShimmerVoice::process(float previousLeft, float previousRight, float z, flo
     const auto a = Float4::of(line0[first[0]], line0[first[1]], line1[first[2]], line1[first[3]]);
     const auto b = Float4::of(line0[second[0]], line0[second[1]], line1[second[2]], line1[second[3]]);
     const auto reads = a + (b - a) * (p - index.toFloat());
-    const auto cosine = sin4(phase * Float4::broadcast(twoPi) + Float4::broadcast(1.5707963267948966f));
+    const auto cosine = sin4(readPhases * Float4::broadcast(twoPi) + Float4::broadcast(1.5707963267948966f));
     ((Float4::broadcast(0.5f) - Float4::broadcast(0.5f) * cosine) * reads).store(weighted);
 
     const float shifted[2] = { weighted[0] + weighted[1], weighted[2] + weighted[3] };
@@ -123,10 +118,7 @@ void ShimmerVoice::skip(int count)
     for (auto& line : lines)
         line.skip(count);
     for (int j = 0; j < count; ++j)
-    {
-        advancePhase(0);
-        advancePhase(1);
-    }
+        advancePhase();
 }
 
 float ShimmerVoice::peak() const
@@ -137,111 +129,163 @@ float ShimmerVoice::peak() const
 void ShimmerVoice::processBlock(const float* previousLeft, const float* previousRight, const float* z, float* outLeft,
                                 float* outRight, int length, bool wide)
 {
+#if HALCYRA_HAS_WIDE
     // Four lanes gain nothing over the one sample at a time of process(), which reads its four
     // positions at once; eight with gathered reads do.
-    if (!wide || !HALCYRA_HAS_WIDE)
+    if (wide)
     {
-        for (int j = 0; j < length; ++j)
-            process(previousLeft[j], previousRight[j], z[j], outLeft[j], outRight[j]);
+        // Pieces short enough that no write of a piece reaches a slot a read of the piece still
+        // needs: all of a piece's inputs go in before its reads.
+        const auto piece = std::clamp(lines[0].capacity() - static_cast<int>(windowLength) - 4, 1, maxPiece);
+        for (int offset = 0; offset < length; offset += piece)
+        {
+            const auto n = std::min(piece, length - offset);
+            processPiece(previousLeft + offset, previousRight + offset, z + offset, outLeft + offset, outRight + offset, n);
+        }
         return;
     }
-    // Pieces short enough that no write of a piece reaches a slot a read of the piece still needs:
-    // all of a piece's inputs go in before its reads.
-    const auto piece = std::clamp(lines[0].capacity() - static_cast<int>(windowLength) - 4, 1, maxPiece);
-    for (int offset = 0; offset < length; offset += piece)
-    {
-        const auto n = std::min(piece, length - offset);
-        processPiece(previousLeft + offset, previousRight + offset, z + offset, outLeft + offset, outRight + offset, n);
-    }
+#endif
+    (void) wide;
+    for (int j = 0; j < length; ++j)
+        process(previousLeft[j], previousRight[j], z[j], outLeft[j], outRight[j]);
 }
 
+#if HALCYRA_HAS_WIDE
+// process() over a piece, stage by stage: what must go one sample after another (the envelope,
+// the phase, the low-passes, the energy) in short scalar loops, the reads and the saturation
+// eight samples at a time. The same arithmetic, so the same samples.
 void ShimmerVoice::processPiece(const float* previousLeft, const float* previousRight, const float* z, float* outLeft,
                                 float* outRight, int length)
 {
-    auto sounding = amount > 0.0001f;
-    for (int j = 0; j < length && sounding; ++j)
-        sounding = z[j] < 0.999f;
-    if (!sounding) // silent, or freeze near full somewhere in the piece: sample by sample
+    auto closing = 0; // samples where freeze is near full
+    for (int j = 0; j < length; ++j)
+        closing += static_cast<int>(!(z[j] < 0.999f));
+    if (!(amount > 0.0001f) || closing > 0) // silent, or freeze near full somewhere in the piece: sample by sample
     {
         for (int j = 0; j < length; ++j)
             process(previousLeft[j], previousRight[j], z[j], outLeft[j], outRight[j]);
         return;
     }
 
-    // The inputs, the envelope and the phases, sample by sample, as process() steps them.
-    const auto step = Float4::broadcast(phaseStep);
-    const auto halfWindowApart = Float4::of(0.0f, 0.5f, 0.0f, 0.5f);
+    const auto firstWrite = lines[0].getWriteIndex(); // both lines are written together
+    followPiece(previousLeft, previousRight, length);
+    readPieceWide(firstWrite, length);
+    filterPiece(length);
+    shapePieceWide(z, outLeft, outRight, length);
+    sumEnergy(outLeft, outRight, length);
+}
+
+// The inputs go in; the envelope and the read phase step as process() steps them.
+void ShimmerVoice::followPiece(const float* previousLeft, const float* previousRight, int length)
+{
+    lines[0].writeBlock(previousRight, length);
+    lines[1].writeBlock(previousLeft, length);
+    // In locals, so that the stores to the piece's arrays cannot touch them.
+    auto followed = envelope;
     for (int j = 0; j < length; ++j)
     {
-        lines[0].write(previousRight[j]);
-        lines[1].write(previousLeft[j]);
         const auto level = std::abs((previousRight[j] + previousLeft[j]) * 0.5f);
-        envelope += (level - envelope) * (level > envelope ? attack : release);
-        pieceGains[j] = envelope > 0.2f ? duckGain(amount, envelope) : amount; // below 0.2 it divides by 1
-        pieceOpen[j] = 1.0f - z[j];
-        // The four read phases as process() steps them, lanes line 0 A, B, line 1 A, B.
-        const auto stepped = Float4::of(phases[0], phases[0], phases[1], phases[1]) + step;
-        const auto advanced = stepped - Int4::floorOf(stepped).toFloat();
-        const auto ahead = advanced + halfWindowApart;
-        alignas(16) float lanes[4];
-        (ahead - Int4::floorOf(ahead).toFloat()).store(lanes);
-        phases[0] = piecePhases[0][0][j] = lanes[0];
-        piecePhases[0][1][j] = lanes[1];
-        phases[1] = piecePhases[1][0][j] = lanes[2];
-        piecePhases[1][1][j] = lanes[3];
-        pieceNewest[0][j] = static_cast<float>(lines[0].getWriteIndex() - 1);
-        pieceNewest[1][j] = static_cast<float>(lines[1].getWriteIndex() - 1);
+        followed += (level - followed) * (level > followed ? attack : release);
+        pieceEnvelope[j] = followed;
     }
-    // Whole groups of eight: the lanes past the piece read harmlessly and are not used.
-    for (int j = length; j < ((length + 7) & ~7); ++j)
-        for (int l = 0; l < 2; ++l)
-        {
-            piecePhases[l][0][j] = piecePhases[l][1][j] = 0.0f;
-            pieceNewest[l][j] = pieceNewest[l][length - 1];
-        }
-
-#if HALCYRA_HAS_WIDE
-    for (int l = 0; l < 2; ++l)
-        for (int read = 0; read < 2; ++read)
-            readLaneWide(l, read, length);
-#endif
-
+    envelope = followed;
+    auto stepping = phase;
     for (int j = 0; j < length; ++j)
     {
-        const float shifted[2] = { pieceWeighted[0][0][j] + pieceWeighted[0][1][j],
-                                   pieceWeighted[1][0][j] + pieceWeighted[1][1][j] };
-        float outputs[2];
-        for (int l = 0; l < 2; ++l)
+        // process() takes the floor of the stepped phase and again after adding 0; inside [0, 1)
+        // each floor is 0 and subtracting it changes no bit.
+        const auto stepped = stepping + phaseStep;
+        const auto advanced = stepped < 0.0f || stepped >= 1.0f ? stepped - static_cast<float>(floorToInt(stepped)) : stepped;
+        const auto ahead = advanced + 0.0f;
+        stepping = ahead >= 1.0f ? ahead - 1.0f : ahead;
+        piecePhase[j] = stepping;
+    }
+    phase = stepping;
+    // Whole groups of eight: the lanes past the piece read harmlessly and are not used.
+    std::fill(piecePhase + length, piecePhase + ((length + 7) & ~7), 0.0f);
+}
+
+void ShimmerVoice::filterPiece(int length)
+{
+    for (int l = 0; l < 2; ++l)
+    {
+        auto low = lows[l];
+        for (int j = 0; j < length; ++j)
         {
-            lows[l] += (shifted[l] - lows[l]) * lowCoefficient;
-            outputs[l] = fastTanh(pieceGains[j] * lows[l]) * pieceOpen[j];
+            low += (pieceShifted[l][j] - low) * lowCoefficient;
+            pieceLows[l][j] = low;
         }
-        outLeft[j] = outputs[0];
-        outRight[j] = outputs[1];
-        energy += outputs[0] * outputs[0] + outputs[1] * outputs[1];
+        lows[l] = low;
     }
 }
 
-#if HALCYRA_HAS_WIDE
-// One read of one line over the piece, eight samples at a time with the reads gathered: the
-// arithmetic of process().
-HALCYRA_WIDE void ShimmerVoice::readLaneWide(int l, int read, int length)
+void ShimmerVoice::sumEnergy(const float* outLeft, const float* outRight, int length)
 {
-    const auto* memory = lines[l].data();
-    const auto mask = Int8::broadcast(lines[l].getMask());
+    auto sum = energy;
+    for (int j = 0; j < length; ++j)
+        sum += outLeft[j] * outLeft[j] + outRight[j] * outRight[j];
+    energy = sum;
+}
+
+// Each line read twice, half a window apart, eight samples at a time with the reads gathered.
+// Both lines are written together and read at the same phases, so one set of positions and
+// raised-cosine weights serves both.
+HALCYRA_WIDE void ShimmerVoice::readPieceWide(int firstWrite, int length)
+{
+    const float* memory[2] = { lines[0].data(), lines[1].data() };
+    const auto mask = Int8::broadcast(lines[0].getMask());
     const auto window = Float8::broadcast(windowLength);
     const auto one = Float8::broadcast(1.0f);
     const auto half = Float8::broadcast(0.5f);
     for (int j = 0; j < length; j += 8)
     {
-        const auto phase = Float8::load(piecePhases[l][read] + j);
-        const auto p = Float8::load(pieceNewest[l] + j) - (phase * window + one);
-        const auto index = Int8::floorOf(p);
-        const auto a = (index & mask).gather(memory);
-        const auto b = ((index + Int8::broadcast(1)) & mask).gather(memory);
-        const auto reads = a + (b - a) * (p - index.toFloat());
-        const auto cosine = sin8(phase * Float8::broadcast(twoPi) + Float8::broadcast(1.5707963267948966f));
-        ((half - half * cosine) * reads).store(pieceWeighted[l][read] + j);
+        const auto newest = (((Int8::broadcast(firstWrite + j + 1) + Int8::ramp()) & mask) - Int8::broadcast(1)).toFloat();
+        const auto phaseA = Float8::load(piecePhase + j);
+        const auto aheadB = phaseA + half;
+        const Float8 readPhases[2] = { phaseA, aheadB - Int8::floorOf(aheadB).toFloat() };
+        Float8 shifted[2] = { Float8::broadcast(0.0f), Float8::broadcast(0.0f) };
+        for (int read = 0; read < 2; ++read)
+        {
+            const auto readPhase = readPhases[read];
+            const auto p = newest - (readPhase * window + one);
+            const auto index = Int8::floorOf(p);
+            const auto fraction = p - index.toFloat();
+            const auto first = index & mask;
+            const auto second = (index + Int8::broadcast(1)) & mask;
+            const auto cosine = sin8(readPhase * Float8::broadcast(twoPi) + Float8::broadcast(1.5707963267948966f));
+            const auto weight = half - half * cosine;
+            for (int l = 0; l < 2; ++l)
+            {
+                const auto a = first.gather(memory[l]);
+                const auto b = second.gather(memory[l]);
+                const auto weighted = weight * (a + (b - a) * fraction);
+                shifted[l] = read == 0 ? weighted : shifted[l] + weighted;
+            }
+        }
+        shifted[0].store(pieceShifted[0] + j);
+        shifted[1].store(pieceShifted[1] + j);
+    }
+}
+
+// The ducking gain, the saturation and the freeze fade, eight samples at a time.
+HALCYRA_WIDE void ShimmerVoice::shapePieceWide(const float* z, float* outLeft, float* outRight, int length)
+{
+    const auto one = Float8::broadcast(1.0f);
+    int j = 0;
+    for (; j + 8 <= length; j += 8)
+    {
+        // duckGain: full below 0.2 (it divides by exactly 1 there), less above.
+        const auto above = Float8::max(Float8::load(pieceEnvelope + j) - Float8::broadcast(0.2f), Float8::broadcast(0.0f));
+        const auto gain = Float8::broadcast(amount) / (one + Float8::broadcast(6.0f) * above);
+        const auto open = one - Float8::load(z + j);
+        (tanh8(gain * Float8::load(pieceLows[0] + j)) * open).store(outLeft + j);
+        (tanh8(gain * Float8::load(pieceLows[1] + j)) * open).store(outRight + j);
+    }
+    for (; j < length; ++j)
+    {
+        const auto gain = duckGain(amount, pieceEnvelope[j]);
+        outLeft[j] = fastTanh(gain * pieceLows[0][j]) * (1.0f - z[j]);
+        outRight[j] = fastTanh(gain * pieceLows[1][j]) * (1.0f - z[j]);
     }
 }
 #endif

@@ -49,24 +49,27 @@ public:
 private:
     static constexpr int maxPiece = 128;
 
-    void advancePhase(int index);
+    void advancePhase();
     void processPiece(const float* previousLeft, const float* previousRight, const float* z, float* outLeft,
                       float* outRight, int length);
+    void followPiece(const float* previousLeft, const float* previousRight, int length);
+    void filterPiece(int length);
+    void sumEnergy(const float* outLeft, const float* outRight, int length);
 #if HALCYRA_HAS_WIDE
-    HALCYRA_WIDE void readLaneWide(int line, int read, int length);
+    HALCYRA_WIDE void readPieceWide(int firstWrite, int length);
+    HALCYRA_WIDE void shapePieceWide(const float* z, float* outLeft, float* outRight, int length);
 #endif
 
-    // The piece in hand: per line and read (A, B) the read phases, per line the newest position,
-    // the weighted reads; per sample the ducking gain and how open the voice is. Padded to whole
-    // groups of four.
-    alignas(32) float piecePhases[2][2][maxPiece + 8] {};
-    alignas(32) float pieceNewest[2][maxPiece + 8] {};
-    alignas(32) float pieceWeighted[2][2][maxPiece + 8] {};
-    float pieceGains[maxPiece] {};
-    float pieceOpen[maxPiece] {};
+    // The piece in hand, per sample: the read phase (of the first read; the second is half a
+    // window ahead), the envelope, each line's two weighted reads summed, and their low-passed
+    // values. Padded to whole groups of eight.
+    alignas(32) float piecePhase[maxPiece + 8] {};
+    alignas(32) float pieceEnvelope[maxPiece + 8] {};
+    alignas(32) float pieceShifted[2][maxPiece + 8] {};
+    alignas(32) float pieceLows[2][maxPiece + 8] {};
 
     DelayLine lines[2];
-    float phases[2] = { 0.0f, 0.0f };
+    float phase = 0.0f; // both lines are read at the same phases
     float windowLength = 0.09f * 44100.0f;
     float lows[2] = { 0.0f, 0.0f };
     float lowCoefficient = 0.0f;
