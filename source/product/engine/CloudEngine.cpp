@@ -393,13 +393,20 @@ void CloudEngine::runPredelay(int channel, const float* input, int length)
     // All of the chunk goes in first: a read never reaches past its own sample but at weight 0.
     auto& line = predelayLines[channel];
     const auto first = line.getWriteIndex();
-    for (int j = 0; j < length; ++j)
-        line.write(input[j]);
+    line.writeBlock(input, length);
 
-    for (int j = 0; j < length; ++j)
+    // Four samples at a time, the arithmetic of DelayLine::readAt. Whole groups of four: the
+    // samples past the chunk are never used.
+    const auto* memory = line.data();
+    const auto mask = Int4::broadcast(line.getMask());
+    for (int j = 0; j < length; j += 4)
     {
-        const auto newest = (first + j + 1) & line.getMask();
-        chunk.predelayed[channel][j] = line.readAt(static_cast<float>(newest - 1) - chunk.predelay[j]) * chunk.open[j];
+        const auto newest = (Int4::broadcast(first + j + 1) + Int4::of(0, 1, 2, 3)) & mask;
+        const auto p = (newest - Int4::broadcast(1)).toFloat() - Float4::load(chunk.predelay + j);
+        const auto index = Int4::floorOf(p);
+        const auto a = (index & mask).gather(memory);
+        const auto b = ((index + Int4::broadcast(1)) & mask).gather(memory);
+        ((a + (b - a) * (p - index.toFloat())) * Float4::load(chunk.open + j)).store(chunk.predelayed[channel] + j);
     }
 }
 
@@ -514,18 +521,33 @@ void CloudEngine::feedCloudLine(int channel, int length)
     // The other line's longest tap, damped and smeared twice more, closes the cross-coupled loop.
     const auto other = 1 - channel;
     auto* looped = chunk.looped[channel];
-    auto& low = cloudLows[channel];
+    auto low = cloudLows[channel];
     for (int j = 0; j < length; ++j)
     {
         low += (chunk.longestTap[other][j] - low) * chunk.damping[j];
         looped[j] = low;
     }
+    cloudLows[channel] = low;
     for (auto& stage : loop[channel])
         stage.processBlock(looped, length, allpassClock, wide);
 
+    // Four samples at a time; the soft clip only where one is loud (elsewhere it changes nothing).
     const auto g = cloudGains[other];
-    for (int j = 0; j < length; ++j)
-        cloudLines[channel].write(softClip(((1.0f - g) * chunk.freeze[j] + g) * looped[j] + smeared[j]));
+    auto* fed = chunk.fed;
+    for (int i = 0; i < length; i += 4)
+        ((Float4::broadcast(1.0f - g) * Float4::load(chunk.freeze + i) + Float4::broadcast(g)) * Float4::load(looped + i)
+         + Float4::load(smeared + i))
+            .store(fed + i);
+    auto loud = false;
+    int j = 0;
+    for (; j + 4 <= length; j += 4)
+        loud = loud || Float4::load(fed + j).anyMagnitudeAbove(1.0f);
+    for (; j < length; ++j)
+        loud = loud || std::abs(fed[j]) > 1.0f;
+    if (loud)
+        for (int i = 0; i < length; ++i)
+            fed[i] = softClip(fed[i]);
+    cloudLines[channel].writeBlock(fed, length);
 }
 
 // `moving`: the size or the mod depth may change within the chunk, so the lengths and the depth

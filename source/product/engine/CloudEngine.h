@@ -102,7 +102,7 @@ private:
         float sineDepth[maxChunk], randomDepth[maxChunk], modDepth[maxChunk]; // the depths, gliding
         float flutterPhase[maxChunk], flutter[maxChunk], drift[maxChunk]; // t and the slow random r2
         float predelayed[2][maxChunk], cloud[2][maxChunk], longestTap[2][maxChunk];
-        float smeared[2][maxChunk], looped[2][maxChunk];
+        float smeared[2][maxChunk], looped[2][maxChunk], fed[maxChunk];
         float output[2][maxChunk], shimmer[2][maxChunk], tankInput[2][maxChunk];
         float previous[2][maxChunk]; // the output pair before each sample, what the shimmer hears
         alignas(16) float tank[maxChunk][numTankLines]; // the lines' damped, gained reads
