@@ -18,7 +18,33 @@ void AllpassStage::prepare(float factor, float milliseconds, float sampleRate)
     mask = static_cast<uint32_t>(buffer.size()) - 1;
 }
 
-void AllpassStage::processBlock(float* samples, int length, uint32_t now, bool useWide)
+void AllpassStage::processBlock(float* samples, int length, uint32_t now, bool wide)
+{
+    run(samples, length, now, wide);
+}
+
+void AllpassStage::processSeries(AllpassStage* stages, int count, float* samples, int length, uint32_t now, bool wide)
+{
+#if HALCYRA_HAS_WIDE
+    if (wide)
+    {
+        processSeriesWide(stages, count, samples, length, now);
+        return;
+    }
+#endif
+    for (int i = 0; i < count; ++i)
+        stages[i].run(samples, length, now, false);
+}
+
+#if HALCYRA_HAS_WIDE
+HALCYRA_WIDE void AllpassStage::processSeriesWide(AllpassStage* stages, int count, float* samples, int length, uint32_t now)
+{
+    for (int i = 0; i < count; ++i)
+        stages[i].run(samples, length, now, true);
+}
+#endif
+
+void AllpassStage::run(float* samples, int length, uint32_t now, bool useWide)
 {
     // Four at a time, a sample reads what the stage wrote `delay` samples earlier: with a delay of
     // at least four that was written by an earlier group, as one at a time.

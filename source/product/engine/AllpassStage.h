@@ -37,6 +37,8 @@ public:
     // `length` samples in place, the first at `now`: the same arithmetic as process(), four
     // samples at a time where the delay allows it, eight with `wide` (the processor has AVX2).
     void processBlock(float* samples, int length, uint32_t now, bool wide);
+    // processBlock() of `count` stages one after the other.
+    static void processSeries(AllpassStage* stages, int count, float* samples, int length, uint32_t now, bool wide);
 
     // Asks the processor to start loading what processBlock will read and write for these
     // samples: with many instances they come from memory, and asked for together they arrive
@@ -44,8 +46,11 @@ public:
     void prefetch(int length, uint32_t now) const;
 
 private:
+    // processBlock(), inlined where it is called: into processSeriesWide() it compiles for AVX2.
+    __attribute__((always_inline)) inline void run(float* samples, int length, uint32_t now, bool wide);
     // Eight samples at a time as far as they go; returns how many were done.
     HALCYRA_WIDE int processWide(float* x, const float* delayedRun, float* written, int stretch) const;
+    HALCYRA_WIDE static void processSeriesWide(AllpassStage* stages, int count, float* samples, int length, uint32_t now);
 
     std::vector<float> buffer;
     uint32_t mask = 0;

@@ -114,6 +114,7 @@ void CloudEngine::sizeMemory()
     }
     shimmer.prepare(sr);
     allpassClock = 0;
+    prefetchedUntil = 0;
     sleepAfter = std::max({ tankCapacitySamples, cloudLines[0].capacity(), cloudLines[1].capacity(),
                             predelayLines[0].capacity(), shimmer.lineCapacity() });
     asleep = false;
@@ -217,7 +218,7 @@ void CloudEngine::updateDelays(float size)
     {
         const auto length = size * tankBaseMs[i] * ms;
         tankLengths[static_cast<size_t>(i)] = length;
-        tankGains[static_cast<size_t>(i)] = stablePow(10.0f, -3.0f * (length + modDepth + flutterDepth) / decaySamples);
+        tankGains[static_cast<size_t>(i)] = stableTenTo(-3.0f * (length + modDepth + flutterDepth) / decaySamples);
     }
 
     for (int j = 0; j < 2; ++j)
@@ -225,7 +226,7 @@ void CloudEngine::updateDelays(float size)
         const auto other = 1 - j;
         const auto loopDelay = static_cast<float>(loop[other][0].getDelay() + loop[other][1].getDelay());
         const auto length = size * cloudTapMs[j][3] * ms + flutterDepth + loopDelay;
-        cloudGains[j] = stablePow(10.0f, -3.0f * length / decaySamples);
+        cloudGains[j] = stableTenTo(-3.0f * length / decaySamples);
     }
 }
 
@@ -339,12 +340,16 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
         return;
     }
 
+    // Where a step leaves the pre-delay or freeze as they are, every step of the chunk does.
+    const auto predelayMoves = !predelaySettled(), freezeMoves = !freezeSettled();
     for (int j = 0; j < length; ++j)
     {
         if (moving)
             stepGlides(j == 0 && (offset & 31) == 0);
-        smoothedPredelay += std::clamp((predelayTarget - smoothedPredelay) * sizeCoefficient, -maxDelayShrink, maxDelayGrowth);
-        z += (freezeTarget - z) * freezeCoefficient;
+        if (predelayMoves)
+            smoothedPredelay += std::clamp((predelayTarget - smoothedPredelay) * sizeCoefficient, -maxDelayShrink, maxDelayGrowth);
+        if (freezeMoves)
+            z += (freezeTarget - z) * freezeCoefficient;
 
         chunk.size[j] = smoothedSize;
         chunk.predelay[j] = smoothedPredelay;
@@ -515,8 +520,7 @@ void CloudEngine::feedCloudLine(int channel, int length)
 {
     auto* smeared = chunk.smeared[channel];
     std::copy_n(chunk.predelayed[channel], length, smeared);
-    for (auto& stage : smear[channel])
-        stage.processBlock(smeared, length, allpassClock, wide);
+    AllpassStage::processSeries(smear[channel], 6, smeared, length, allpassClock, wide);
 
     // The other line's longest tap, damped and smeared twice more, closes the cross-coupled loop.
     const auto other = 1 - channel;
@@ -528,8 +532,7 @@ void CloudEngine::feedCloudLine(int channel, int length)
         looped[j] = low;
     }
     cloudLows[channel] = low;
-    for (auto& stage : loop[channel])
-        stage.processBlock(looped, length, allpassClock, wide);
+    AllpassStage::processSeries(loop[channel], 2, looped, length, allpassClock, wide);
 
     // Four samples at a time; the soft clip only where one is loud (elsewhere it changes nothing).
     const auto g = cloudGains[other];
@@ -677,6 +680,17 @@ void CloudEngine::writeOutputs(float* left, float* right, int length)
         (share * (line(0) + line(2) - line(4) + line(6)) + cloud * Float4::load(chunk.cloud[0] + j)).store(chunk.mixed[0] + j);
         (share * (line(1) - line(3) + line(5) + line(7)) + cloud * Float4::load(chunk.cloud[1] + j)).store(chunk.mixed[1] + j);
     }
+#if HALCYRA_HAS_WIDE
+    if (wide)
+        filterOutputsWide(left, right, length);
+    else
+#endif
+        filterOutputs(left, right, length);
+}
+
+// The tone filters, one sample after another.
+void CloudEngine::filterOutputs(float* left, float* right, int length)
+{
     // The filters in locals: the stores below cannot then touch them.
     auto high = highCut, low = lowCut;
     for (int j = 0; j < length; ++j)
@@ -690,6 +704,14 @@ void CloudEngine::writeOutputs(float* left, float* right, int length)
     highCut = high;
     lowCut = low;
 }
+
+#if HALCYRA_HAS_WIDE
+// The same, compiled for AVX2, whose three-operand forms save the register copies.
+HALCYRA_WIDE void CloudEngine::filterOutputsWide(float* left, float* right, int length)
+{
+    filterOutputs(left, right, length);
+}
+#endif
 
 void CloudEngine::runShimmer(int length)
 {
@@ -707,8 +729,7 @@ void CloudEngine::runShimmer(int length)
         auto* input = chunk.tankInput[c];
         for (int j = 0; j < length; ++j)
             input[j] = 0.45f * chunk.open[j] * chunk.cloud[c][j] + 0.55f * chunk.predelayed[c][j] + chunk.shimmer[c][j];
-        for (auto& stage : diffusers[c])
-            stage.processBlock(input, length, allpassClock, wide);
+        AllpassStage::processSeries(diffusers[c], 4, input, length, allpassClock, wide);
     }
 }
 
@@ -810,7 +831,13 @@ void CloudEngine::prefetch(int length) const
 
 void CloudEngine::processChunk(float* left, float* right, int offset, int length)
 {
-    prefetch(length);
+    // Short chunks (while settings glide) share one request for the next maxChunk samples.
+    if (static_cast<int32_t>(allpassClock + static_cast<uint32_t>(length) - prefetchedUntil) > 0)
+    {
+        const auto ahead = std::max(length, maxChunk);
+        prefetch(ahead);
+        prefetchedUntil = allpassClock + static_cast<uint32_t>(ahead);
+    }
     const auto moving = !controlsSettled();
     stepControls(offset, length, moving);
     runPredelay(0, left, length);
@@ -943,6 +970,7 @@ void CloudEngine::stepAsleep(int length)
     }
     tankWrite = (tankWrite + length) & tankMask;
     allpassClock += static_cast<uint32_t>(length);
+    prefetchedUntil = allpassClock;
 }
 
 // The random modulators and the flutter phase as stepControls steps them. Between the samples on

@@ -138,6 +138,10 @@ private:
     HALCYRA_WIDE void readTankWide(int length, bool moving);
 #endif
     void writeOutputs(float* left, float* right, int length);
+    __attribute__((always_inline)) inline void filterOutputs(float* left, float* right, int length);
+#if HALCYRA_HAS_WIDE
+    HALCYRA_WIDE void filterOutputsWide(float* left, float* right, int length);
+#endif
     void runShimmer(int length);
     void transposeTank(int length);
     void writeTank(int length);
@@ -226,6 +230,7 @@ private:
     float previousRight = 0.0f;
     ToneFilter highCut, lowCut; // both channels at once
     uint32_t allpassClock = 0;   // samples since preparation: the all-passes' shared write position
+    uint32_t prefetchedUntil = 0; // the clock up to which memory was last asked for
 
     bool asleep = false;
     bool sleepAllowed = true;

@@ -52,6 +52,8 @@ struct Float4
     static void transpose(Float4& a, Float4& b, Float4& c, Float4& d) { _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v); }
 
     Float4 magnitude() const { return { _mm_andnot_ps(_mm_set1_ps(-0.0f), v) }; }
+    // True when a > b in any lane.
+    static bool anyGreater(Float4 a, Float4 b) { return _mm_movemask_ps(_mm_cmpgt_ps(a.v, b.v)) != 0; }
     // Lane-wise a > b ? a : b (b where either is not a number).
     static Float4 max(Float4 a, Float4 b) { return { _mm_max_ps(a.v, b.v) }; }
 };
@@ -131,6 +133,10 @@ struct Float4
     }
 
     Float4 magnitude() const { return { { std::abs(v[0]), std::abs(v[1]), std::abs(v[2]), std::abs(v[3]) } }; }
+    static bool anyGreater(Float4 a, Float4 b)
+    {
+        return a.v[0] > b.v[0] || a.v[1] > b.v[1] || a.v[2] > b.v[2] || a.v[3] > b.v[3];
+    }
     static Float4 max(Float4 a, Float4 b) { return each(a, b, [](float x, float y) { return x > y ? x : y; }); }
 
     static void transpose(Float4& a, Float4& b, Float4& c, Float4& d)

@@ -4,6 +4,8 @@
 // gives.
 #pragma once
 
+#include "Float4.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -26,7 +28,7 @@ public:
         modDepth,
         highcut,
         lowcut,
-        count
+        count // a multiple of four
     };
     using Values = std::array<float, count>;
 
@@ -53,11 +55,16 @@ public:
     // One sample. Within a millionth of every target (relative above 1), the values land on it.
     void step()
     {
-        for (int i = 0; i < count; ++i)
-            values[i] += (targets[i] - values[i]) * coefficient;
+        const auto c = Float4::broadcast(coefficient);
         bool far = false;
-        for (int i = 0; i < count; ++i)
-            far = far || std::abs(targets[i] - values[i]) > tolerances[i];
+        for (int i = 0; i < count; i += 4) // four settings at a time
+        {
+            const auto target = Float4::load(targets.data() + i);
+            auto value = Float4::load(values.data() + i);
+            value = value + (target - value) * c;
+            value.store(values.data() + i);
+            far = far || Float4::anyGreater((target - value).magnitude(), Float4::load(tolerances.data() + i));
+        }
         if (!far)
             snap();
     }

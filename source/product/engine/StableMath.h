@@ -21,6 +21,13 @@ inline float stablePow(float base, float exponent)
     return static_cast<float>(std::pow(static_cast<double>(base), static_cast<double>(exponent)));
 }
 
+// 10^x, as e^(x ln 10): the exponential costs a fraction of the power, and for the engine's
+// gains (|x ln 10| below 20) the double product's rounding stays far below a float's.
+inline float stableTenTo(float exponent)
+{
+    return static_cast<float>(std::exp(static_cast<double>(exponent) * 2.302585092994045684));
+}
+
 inline float stableTan(float x)
 {
     return static_cast<float>(std::tan(static_cast<double>(x)));
