@@ -317,9 +317,6 @@ void CloudEngine::stepGlides(bool update)
 // sample to sample. Settled, they keep their values and bits.
 void CloudEngine::stepControls(int offset, int length, bool moving)
 {
-    const auto predelayTarget = predelayTargetSamples();
-    const auto freezeTarget = settings.freeze ? 1.0f : 0.0f;
-
     // Settled, with the pre-delay and freeze where a step leaves them, every per-sample control
     // but the modulators holds one value for the whole chunk: the same bits, without the steps.
     if (!moving && predelaySettled() && freezeSettled())
@@ -329,48 +326,113 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
         std::fill_n(chunk.freeze, length, z);
         std::fill_n(chunk.damping, length, (1.0f - dampCoefficient) * z + dampCoefficient);
         std::fill_n(chunk.open, length, 1.0f - z);
-        for (int j = 0; j < length; ++j)
-        {
-            chunk.flutter[j] = random1.step(randomState);
-            chunk.drift[j] = random2.step(randomState);
-            stepFlutterPhase();
-            chunk.flutterPhase[j] = flutterPhase;
-        }
+        stepModulators(length);
         computeFlutter(length, false);
         return;
     }
 
-    // Where a step leaves the pre-delay or freeze as they are, every step of the chunk does.
-    const auto predelayMoves = !predelaySettled(), freezeMoves = !freezeSettled();
+    // Each control steps on its own (none depends on another within a chunk), one after another.
+    if (moving)
+        stepGlidingControls(offset, length);
+    else
+        std::fill_n(chunk.size, length, smoothedSize);
+    stepPredelayAndFreeze(length);
+    stepModulators(length);
+    computeFlutter(length, moving);
+}
+
+// The size and the setting glides. On a sample at a 32-sample mark the coefficients follow them;
+// between marks the steps run in short loops.
+void CloudEngine::stepGlidingControls(int offset, int length)
+{
+    const auto sr = sampleRate;
+    for (int from = 0; from < length;)
+    {
+        stepGlides(((offset + from) & 31) == 0);
+        chunk.size[from] = smoothedSize;
+        chunk.sineDepth[from] = flutterDepthSine;
+        chunk.randomDepth[from] = flutterDepthRandom;
+        chunk.modDepth[from] = modDepth;
+        const auto next = std::min(length, from + 32 - ((offset + from) & 31));
+
+        auto size = smoothedSize;
+        for (int j = from + 1; j < next; ++j)
+        {
+            size += std::clamp((settings.size - size) * sizeCoefficient, -sizeShrinkLimit, sizeGrowthLimit);
+            chunk.size[j] = size;
+        }
+        smoothedSize = size;
+
+        const auto count = next - from - 1;
+        if (glides.isMoving() && count > 0)
+        {
+            // What followGlides() computes after each step.
+            glides.stepRun(count, chunk.sineDepth + from + 1, chunk.modDepth + from + 1);
+            glidesAhead = true;
+            for (int j = from + 1; j < next; ++j)
+            {
+                const auto f = chunk.sineDepth[j];
+                chunk.sineDepth[j] = f * 0.22f * sr / 1000.0f;
+                chunk.randomDepth[j] = f * 2.4f * sr / 1000.0f;
+                chunk.modDepth[j] = chunk.modDepth[j] * 0.0035f * sr;
+            }
+            flutterDepthSine = chunk.sineDepth[next - 1];
+            flutterDepthRandom = chunk.randomDepth[next - 1];
+            modDepth = chunk.modDepth[next - 1];
+        }
+        else
+        {
+            std::fill(chunk.sineDepth + from + 1, chunk.sineDepth + next, flutterDepthSine);
+            std::fill(chunk.randomDepth + from + 1, chunk.randomDepth + next, flutterDepthRandom);
+            std::fill(chunk.modDepth + from + 1, chunk.modDepth + next, modDepth);
+        }
+        from = next;
+    }
+}
+
+// The pre-delay's glide and freeze's fade; where a step leaves either as it is, every step of
+// the chunk does.
+void CloudEngine::stepPredelayAndFreeze(int length)
+{
+    if (predelaySettled())
+        std::fill_n(chunk.predelay, length, smoothedPredelay);
+    else
+    {
+        const auto target = predelayTargetSamples();
+        auto predelay = smoothedPredelay;
+        for (int j = 0; j < length; ++j)
+        {
+            predelay += std::clamp((target - predelay) * sizeCoefficient, -maxDelayShrink, maxDelayGrowth);
+            chunk.predelay[j] = predelay;
+        }
+        smoothedPredelay = predelay;
+    }
+
+    const auto target = settings.freeze ? 1.0f : 0.0f;
+    const auto moves = !freezeSettled();
+    auto freeze = z;
     for (int j = 0; j < length; ++j)
     {
-        if (moving)
-            stepGlides(j == 0 && (offset & 31) == 0);
-        if (predelayMoves)
-            smoothedPredelay += std::clamp((predelayTarget - smoothedPredelay) * sizeCoefficient, -maxDelayShrink, maxDelayGrowth);
-        if (freezeMoves)
-            z += (freezeTarget - z) * freezeCoefficient;
+        if (moves)
+            freeze += (target - freeze) * freezeCoefficient;
+        chunk.freeze[j] = freeze;
+        chunk.damping[j] = (1.0f - dampCoefficient) * freeze + dampCoefficient; // no damping when frozen
+        chunk.open[j] = 1.0f - freeze;
+    }
+    z = freeze;
+}
 
-        chunk.size[j] = smoothedSize;
-        chunk.predelay[j] = smoothedPredelay;
-        chunk.freeze[j] = z;
-        chunk.damping[j] = (1.0f - dampCoefficient) * z + dampCoefficient; // no damping when frozen
-        chunk.open[j] = 1.0f - z;
-        if (moving)
-        {
-            chunk.sineDepth[j] = flutterDepthSine;
-            chunk.randomDepth[j] = flutterDepthRandom;
-            chunk.modDepth[j] = modDepth;
-        }
-
-        // For now, the flutter holds its phase and the fast random value r1.
+// The random modulators (the fast r1, which the flutter holds for now, and the slow r2) and the
+// flutter's phase.
+void CloudEngine::stepModulators(int length)
+{
+    for (int j = 0; j < length; ++j)
+    {
         chunk.flutter[j] = random1.step(randomState);
         chunk.drift[j] = random2.step(randomState);
         stepFlutterPhase();
         chunk.flutterPhase[j] = flutterPhase;
     }
-
-    computeFlutter(length, moving);
 }
 
 // t, the flutter in samples, four samples at a time.

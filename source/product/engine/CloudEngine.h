@@ -124,6 +124,9 @@ private:
     void prefetch(int length) const;
     void processChunk(float* left, float* right, int offset, int length);
     void stepControls(int offset, int length, bool moving);
+    void stepGlidingControls(int offset, int length);
+    void stepPredelayAndFreeze(int length);
+    void stepModulators(int length);
     void computeFlutter(int length, bool moving);
     void stepGlides(bool update);
     void runPredelay(int channel, const float* input, int length);

@@ -69,6 +69,41 @@ public:
             snap();
     }
 
+    // step() `samples` times, with the flutter and mod depth values after each step (the targets
+    // once the glides have landed).
+    void stepRun(int samples, float* flutterValues, float* modDepthValues)
+    {
+        const auto c = Float4::broadcast(coefficient);
+        const Float4 goals[2] = { Float4::load(targets.data()), Float4::load(targets.data() + 4) };
+        const Float4 near[2] = { Float4::load(tolerances.data()), Float4::load(tolerances.data() + 4) };
+        Float4 now[2] = { Float4::load(values.data()), Float4::load(values.data() + 4) };
+        int j = 0;
+        for (; j < samples && moving; ++j)
+        {
+            auto far = false;
+            for (int h = 0; h < 2; ++h)
+            {
+                now[h] = now[h] + (goals[h] - now[h]) * c;
+                far = far || Float4::anyGreater((goals[h] - now[h]).magnitude(), near[h]);
+            }
+            if (!far)
+            {
+                now[0] = goals[0];
+                now[1] = goals[1];
+                moving = false;
+            }
+            alignas(16) float stepped[count];
+            now[0].store(stepped);
+            now[1].store(stepped + 4);
+            flutterValues[j] = stepped[flutter];
+            modDepthValues[j] = stepped[modDepth];
+        }
+        now[0].store(values.data());
+        now[1].store(values.data() + 4);
+        std::fill(flutterValues + j, flutterValues + samples, values[flutter]);
+        std::fill(modDepthValues + j, modDepthValues + samples, values[modDepth]);
+    }
+
 private:
     Values targets {}, values {}, tolerances {};
     float coefficient = 0.001f;
