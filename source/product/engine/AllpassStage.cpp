@@ -18,34 +18,44 @@ void AllpassStage::prepare(float factor, float milliseconds, float sampleRate)
     mask = static_cast<uint32_t>(buffer.size()) - 1;
 }
 
-void AllpassStage::processBlock(float* samples, int length, uint32_t now, bool wide)
+void AllpassStage::processBlock(float* samples, Gains gains, int length, uint32_t now, bool wide)
 {
-    run(samples, length, now, wide);
+    if (gains.perSample)
+        run<true>(samples, gains.values, length, now, wide);
+    else
+        run<false>(samples, gains.values, length, now, wide);
 }
 
-void AllpassStage::processSeries(AllpassStage* stages, int count, float* samples, int length, uint32_t now, bool wide)
+void AllpassStage::processSeries(AllpassStage* stages, int count, float* samples, Gains gains, int length, uint32_t now, bool wide)
 {
 #if HALCYRA_HAS_WIDE
     if (wide)
     {
-        processSeriesWide(stages, count, samples, length, now);
+        processSeriesWide(stages, count, samples, gains, length, now);
         return;
     }
 #endif
     for (int i = 0; i < count; ++i)
-        stages[i].run(samples, length, now, false);
+        stages[i].processBlock(samples, gains, length, now, false);
 }
 
 #if HALCYRA_HAS_WIDE
-HALCYRA_WIDE void AllpassStage::processSeriesWide(AllpassStage* stages, int count, float* samples, int length, uint32_t now)
+HALCYRA_WIDE void AllpassStage::processSeriesWide(AllpassStage* stages, int count, float* samples, Gains gains, int length, uint32_t now)
 {
     for (int i = 0; i < count; ++i)
-        stages[i].run(samples, length, now, true);
+    {
+        if (gains.perSample)
+            stages[i].run<true>(samples, gains.values, length, now, true);
+        else
+            stages[i].run<false>(samples, gains.values, length, now, true);
+    }
 }
 #endif
 
-void AllpassStage::run(float* samples, int length, uint32_t now, bool useWide)
+template <bool perSample>
+void AllpassStage::run(float* samples, const float* gains, int length, uint32_t now, bool useWide)
 {
+    const auto gainOf = [gains](int i) { return perSample ? gains[i] : gains[0]; };
     // Four at a time, a sample reads what the stage wrote `delay` samples earlier: with a delay of
     // at least four that was written by an earlier group, as one at a time.
     // Eight at a time likewise needs a delay of at least eight.
@@ -53,13 +63,12 @@ void AllpassStage::run(float* samples, int length, uint32_t now, bool useWide)
     if (delay < 4)
     {
         for (int i = 0; i < length; ++i)
-            samples[i] = process(samples[i], now + static_cast<uint32_t>(i));
+            samples[i] = process(samples[i], gainOf(i), now + static_cast<uint32_t>(i));
         return;
     }
 
     auto* memory = buffer.data();
     const auto size = mask + 1;
-    const auto g = Float4::broadcast(gain);
     for (int done = 0; done < length;)
     {
         // A stretch where neither the reads nor the writes wrap around the ring.
@@ -70,17 +79,20 @@ void AllpassStage::run(float* samples, int length, uint32_t now, bool useWide)
         const auto* delayedRun = memory + readFrom;
         auto* written = memory + writeFrom;
         auto* x = samples + done;
+        const auto* g = perSample ? gains + done : gains;
 
-        int i = wide ? processWide(x, delayedRun, written, stretch) : 0;
+        int i = wide ? processWide<perSample>(x, g, delayedRun, written, stretch) : 0;
         for (; i + 4 <= stretch; i += 4)
         {
+            const auto gain = perSample ? Float4::load(g + i) : Float4::broadcast(g[0]);
             const auto delayed = Float4::load(delayedRun + i);
-            const auto v = Float4::load(x + i) - g * delayed;
+            const auto v = Float4::load(x + i) - gain * delayed;
             v.store(written + i);
-            (delayed + g * v).store(x + i);
+            (delayed + gain * v).store(x + i);
         }
         for (; i < stretch; ++i)
         {
+            const auto gain = perSample ? g[i] : g[0];
             const auto delayed = delayedRun[i];
             const auto v = x[i] - gain * delayed;
             written[i] = v;
@@ -91,21 +103,24 @@ void AllpassStage::run(float* samples, int length, uint32_t now, bool useWide)
 }
 
 #if HALCYRA_HAS_WIDE
-HALCYRA_WIDE int AllpassStage::processWide(float* x, const float* delayedRun, float* written, int stretch) const
+template <bool perSample>
+HALCYRA_WIDE int AllpassStage::processWide(float* x, const float* gains, const float* delayedRun, float* written, int stretch) const
 {
-    const auto g = Float8::broadcast(gain);
+    const auto constant = Float8::broadcast(gains[0]);
     int i = 0;
     for (; i + 8 <= stretch; i += 8)
     {
+        const auto gain = perSample ? Float8::load(gains + i) : constant;
         const auto delayed = Float8::load(delayedRun + i);
-        const auto v = Float8::load(x + i) - g * delayed;
+        const auto v = Float8::load(x + i) - gain * delayed;
         v.store(written + i);
-        (delayed + g * v).store(x + i);
+        (delayed + gain * v).store(x + i);
     }
     return i;
 }
 #else
-int AllpassStage::processWide(float*, const float*, float*, int) const
+template <bool perSample>
+int AllpassStage::processWide(float*, const float*, const float*, float*, int) const
 {
     return 0;
 }

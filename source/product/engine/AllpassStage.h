@@ -19,13 +19,12 @@ public:
     void prepare(float factor, float milliseconds, float sampleRate);
     void clear();
 
-    void setGain(float newGain) { gain = newGain; }
     int getDelay() const { return static_cast<int>(delay); }
     int capacity() const { return static_cast<int>(buffer.size()); }
     float peak() const;
 
     // `now` counts samples since preparation: the slot written now is now & mask.
-    float process(float x, uint32_t now)
+    float process(float x, float gain, uint32_t now)
     {
         auto* memory = buffer.data();
         const auto delayed = memory[(now - delay) & mask];
@@ -34,11 +33,18 @@ public:
         return delayed + gain * v;
     }
 
+    // The gains of a block's samples: gains[i] for sample i, or gains[0] for all of them.
+    struct Gains
+    {
+        const float* values;
+        bool perSample;
+    };
+
     // `length` samples in place, the first at `now`: the same arithmetic as process(), four
     // samples at a time where the delay allows it, eight with `wide` (the processor has AVX2).
-    void processBlock(float* samples, int length, uint32_t now, bool wide);
-    // processBlock() of `count` stages one after the other.
-    static void processSeries(AllpassStage* stages, int count, float* samples, int length, uint32_t now, bool wide);
+    void processBlock(float* samples, Gains gains, int length, uint32_t now, bool wide);
+    // processBlock() of `count` stages one after the other, all with the same gains.
+    static void processSeries(AllpassStage* stages, int count, float* samples, Gains gains, int length, uint32_t now, bool wide);
 
     // Asks the processor to start loading what processBlock will read and write for these
     // samples: with many instances they come from memory, and asked for together they arrive
@@ -47,15 +53,16 @@ public:
 
 private:
     // processBlock(), inlined where it is called: into processSeriesWide() it compiles for AVX2.
-    __attribute__((always_inline)) inline void run(float* samples, int length, uint32_t now, bool wide);
+    template <bool perSample>
+    __attribute__((always_inline)) inline void run(float* samples, const float* gains, int length, uint32_t now, bool wide);
     // Eight samples at a time as far as they go; returns how many were done.
-    HALCYRA_WIDE int processWide(float* x, const float* delayedRun, float* written, int stretch) const;
-    HALCYRA_WIDE static void processSeriesWide(AllpassStage* stages, int count, float* samples, int length, uint32_t now);
+    template <bool perSample>
+    HALCYRA_WIDE int processWide(float* x, const float* gains, const float* delayedRun, float* written, int stretch) const;
+    HALCYRA_WIDE static void processSeriesWide(AllpassStage* stages, int count, float* samples, Gains gains, int length, uint32_t now);
 
     std::vector<float> buffer;
     uint32_t mask = 0;
     uint32_t delay = 2;
-    float gain = 0.0f;
 };
 
 } // namespace halcyra

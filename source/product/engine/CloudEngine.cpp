@@ -185,15 +185,9 @@ void CloudEngine::applyGlides()
     followGlides();
 
     const auto b = glides[SettingGlides::blur];
-    for (int c = 0; c < 2; ++c)
-    {
-        for (auto& stage : smear[c])
-            stage.setGain(0.64f * b);
-        for (auto& stage : loop[c])
-            stage.setGain(0.68f * b);
-        for (auto& stage : diffusers[c])
-            stage.setGain(0.72f * glides[SettingGlides::diffusion]);
-    }
+    smearGain = 0.64f * b;
+    loopGain = 0.68f * b;
+    diffuserGain = 0.72f * glides[SettingGlides::diffusion];
 
     highCut.setCutoff(glides[SettingGlides::highcut], 200.0f, 20000.0f, sr);
     lowCut.setCutoff(glides[SettingGlides::lowcut], 10.0f, 2000.0f, sr);
@@ -256,14 +250,14 @@ int CloudEngine::chunkLength(int offset, int remaining) const
 {
     // Chunks stay shorter than the shortest tank line and cloud tap over the whole chunk: the
     // smoothed size moves towards its target, and the lengths in use may still be those of an
-    // earlier size. While the size moves, they also never cross a multiple of 32 samples, where
-    // the lengths are updated.
+    // earlier size. While the size moves the lengths follow it sample by sample, and what the
+    // glides update every 32 samples is kept per segment of the chunk.
     const auto ms = sampleRate / 1000.0f;
     const auto smallestSize = std::min({ smoothedSize, settings.size, delaysSize });
     const auto shortestDelay = smallestSize * std::min(tankBaseMs[0], cloudTapMs[0][0]) * ms;
     const auto safe = floorToInt(shortestDelay) - 1;
-    const auto longest = controlsSettled() ? maxChunk : 32 - (offset & 31);
-    return std::max(1, std::min({ longest, remaining, safe }));
+    (void) offset;
+    return std::max(1, std::min({ maxChunk, remaining, safe }));
 }
 
 float CloudEngine::predelayTargetSamples() const
@@ -319,8 +313,10 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
 {
     // Settled, with the pre-delay and freeze where a step leaves them, every per-sample control
     // but the modulators holds one value for the whole chunk: the same bits, without the steps.
+    chunk.segmentCount = 0;
     if (!moving && predelaySettled() && freezeSettled())
     {
+        captureCoefficients(0, -1);
         std::fill_n(chunk.size, length, smoothedSize);
         std::fill_n(chunk.predelay, length, smoothedPredelay);
         std::fill_n(chunk.freeze, length, z);
@@ -335,7 +331,10 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
     if (moving)
         stepGlidingControls(offset, length);
     else
+    {
+        captureCoefficients(0, -1);
         std::fill_n(chunk.size, length, smoothedSize);
+    }
     stepPredelayAndFreeze(length);
     stepModulators(length);
     computeFlutter(length, moving);
@@ -349,11 +348,12 @@ void CloudEngine::stepGlidingControls(int offset, int length)
     for (int from = 0; from < length;)
     {
         stepGlides(((offset + from) & 31) == 0);
+        const auto next = std::min(length, from + 32 - ((offset + from) & 31));
+        captureCoefficients(from, next);
         chunk.size[from] = smoothedSize;
         chunk.sineDepth[from] = flutterDepthSine;
         chunk.randomDepth[from] = flutterDepthRandom;
         chunk.modDepth[from] = modDepth;
-        const auto next = std::min(length, from + 32 - ((offset + from) & 31));
 
         auto size = smoothedSize;
         for (int j = from + 1; j < next; ++j)
@@ -390,6 +390,29 @@ void CloudEngine::stepGlidingControls(int offset, int length)
     }
 }
 
+void CloudEngine::captureCoefficients(int from, int to)
+{
+    // A chunk of one segment fills the whole of each array, which the next such chunk with the
+    // same coefficients (nearly every chunk) then finds as it needs it.
+    const std::array<float, 7> now { smearGain, loopGain, diffuserGain, cloudGains[0], cloudGains[1], cloudWeight, dampCoefficient };
+    const auto whole = from == 0 && to == -1;
+    if (!whole || !wholeChunkFilled || now != filledCoefficients)
+    {
+        const auto end = whole ? maxChunk : to;
+        float* arrays[7] = { chunk.allpassGains[0], chunk.allpassGains[1], chunk.allpassGains[2], chunk.cloudGains[0],
+                             chunk.cloudGains[1], chunk.cloudWeight, chunk.dampCoefficient };
+        for (size_t i = 0; i < now.size(); ++i)
+            std::fill(arrays[i] + from, arrays[i] + end, now[i]);
+        wholeChunkFilled = whole;
+        filledCoefficients = now;
+    }
+    auto& segment = chunk.segments[chunk.segmentCount++];
+    segment.from = from;
+    std::copy(tankGains.begin(), tankGains.end(), segment.tankGains);
+    segment.highCut.takeCutoffOf(highCut);
+    segment.lowCut.takeCutoffOf(lowCut);
+}
+
 // The pre-delay's glide and freeze's fade; where a step leaves either as it is, every step of
 // the chunk does.
 void CloudEngine::stepPredelayAndFreeze(int length)
@@ -416,7 +439,8 @@ void CloudEngine::stepPredelayAndFreeze(int length)
         if (moves)
             freeze += (target - freeze) * freezeCoefficient;
         chunk.freeze[j] = freeze;
-        chunk.damping[j] = (1.0f - dampCoefficient) * freeze + dampCoefficient; // no damping when frozen
+        const auto coefficient = chunk.dampCoefficient[j];
+        chunk.damping[j] = (1.0f - coefficient) * freeze + coefficient; // no damping when frozen
         chunk.open[j] = 1.0f - freeze;
     }
     z = freeze;
@@ -582,7 +606,7 @@ void CloudEngine::feedCloudLine(int channel, int length)
 {
     auto* smeared = chunk.smeared[channel];
     std::copy_n(chunk.predelayed[channel], length, smeared);
-    AllpassStage::processSeries(smear[channel], 6, smeared, length, allpassClock, wide);
+    AllpassStage::processSeries(smear[channel], 6, smeared, allpassGains(0), length, allpassClock, wide);
 
     // The other line's longest tap, damped and smeared twice more, closes the cross-coupled loop.
     const auto other = 1 - channel;
@@ -594,15 +618,17 @@ void CloudEngine::feedCloudLine(int channel, int length)
         looped[j] = low;
     }
     cloudLows[channel] = low;
-    AllpassStage::processSeries(loop[channel], 2, looped, length, allpassClock, wide);
+    AllpassStage::processSeries(loop[channel], 2, looped, allpassGains(1), length, allpassClock, wide);
 
     // Four samples at a time; the soft clip only where one is loud (elsewhere it changes nothing).
-    const auto g = cloudGains[other];
+    const auto* gains = chunk.cloudGains[other];
     auto* fed = chunk.fed;
     for (int i = 0; i < length; i += 4)
-        ((Float4::broadcast(1.0f - g) * Float4::load(chunk.freeze + i) + Float4::broadcast(g)) * Float4::load(looped + i)
-         + Float4::load(smeared + i))
+    {
+        const auto g = Float4::load(gains + i);
+        (((Float4::broadcast(1.0f) - g) * Float4::load(chunk.freeze + i) + g) * Float4::load(looped + i) + Float4::load(smeared + i))
             .store(fed + i);
+    }
     auto loud = false;
     int j = 0;
     for (; j + 4 <= length; j += 4)
@@ -628,8 +654,11 @@ void CloudEngine::readTank(int length, bool moving)
     const Int4 lineStarts[2] = { Int4::of(0, stride, 2 * stride, 3 * stride),
                                  Int4::of(4 * stride, 5 * stride, 6 * stride, 7 * stride) };
 
+    int segment = 0;
     for (int j = 0; j < length; ++j)
     {
+        if (j == chunk.segmentEnd(segment, length))
+            ++segment;
         // Even lines lean one way with the slow random modulator, odd lines the other.
         const auto t = chunk.flutter[j];
         const auto r2 = chunk.drift[j];
@@ -662,7 +691,7 @@ void CloudEngine::readTank(int length, bool moving)
             auto damp = Float4::load(&dampStates[h]);
             damp = damp + (read - damp) * damping;
             damp.store(&dampStates[h]);
-            const auto gain = Float4::load(&tankGains[h]);
+            const auto gain = Float4::load(&chunk.segments[segment].tankGains[h]);
             (((one - gain) * frozen + gain) * damp).store(&chunk.tank[j][h]);
         }
     }
@@ -682,33 +711,37 @@ HALCYRA_WIDE void CloudEngine::readTankWide(int length, bool moving)
     const auto settledLengths = Float8::load(tankLengths.data());
     const auto settledDepth = Float8::broadcast(modDepth);
     const auto steps = Float8::load(phaseSteps.data());
-    const auto gain = Float8::load(tankGains.data());
     const auto* memory = tankMemory.data();
     auto phase = Float8::load(phases.data());
     auto damp = Float8::load(dampStates.data());
 
-    for (int j = 0; j < length; ++j)
+    for (int segment = 0; segment < chunk.segmentCount; ++segment)
     {
-        const auto t = chunk.flutter[j];
-        const auto r2 = chunk.drift[j];
-        const auto evenFlutter = (1.0f - 0.25f * r2) * t;
-        const auto oddFlutter = (1.0f + 0.25f * r2) * t;
-        const auto flutter = Float8::of(evenFlutter, oddFlutter, evenFlutter, oddFlutter, evenFlutter, oddFlutter, evenFlutter, oddFlutter);
-        const auto newest = Float8::broadcast(static_cast<float>(((tankWrite + j) & tankMask) - 1));
+        const auto gain = Float8::load(chunk.segments[segment].tankGains);
+        const auto end = chunk.segmentEnd(segment, length);
+        for (int j = chunk.segments[segment].from; j < end; ++j)
+        {
+            const auto t = chunk.flutter[j];
+            const auto r2 = chunk.drift[j];
+            const auto evenFlutter = (1.0f - 0.25f * r2) * t;
+            const auto oddFlutter = (1.0f + 0.25f * r2) * t;
+            const auto flutter = Float8::of(evenFlutter, oddFlutter, evenFlutter, oddFlutter, evenFlutter, oddFlutter, evenFlutter, oddFlutter);
+            const auto newest = Float8::broadcast(static_cast<float>(((tankWrite + j) & tankMask) - 1));
 
-        const auto modulation = sin8(phase);
-        phase = phase + steps;
-        phase = Float8::selectGreater(phase, fullTurn, phase - fullTurn, phase);
+            const auto modulation = sin8(phase);
+            phase = phase + steps;
+            phase = Float8::selectGreater(phase, fullTurn, phase - fullTurn, phase);
 
-        const auto lengths = moving ? Float8::broadcast(chunk.size[j]) * baseLengths * ms : settledLengths;
-        const auto depth = moving ? Float8::broadcast(chunk.modDepth[j]) : settledDepth;
-        const auto p = newest - ((modulation + one) * depth + lengths + flutter);
-        const auto index = Int8::floorOf(p);
-        const auto a = ((index & mask) + lineStart).gather(memory);
-        const auto b = (((index + Int8::broadcast(1)) & mask) + lineStart).gather(memory);
-        const auto read = a + (b - a) * (p - index.toFloat());
-        damp = damp + (read - damp) * Float8::broadcast(chunk.damping[j]);
-        (((one - gain) * Float8::broadcast(chunk.freeze[j]) + gain) * damp).store(chunk.tank[j]);
+            const auto lengths = moving ? Float8::broadcast(chunk.size[j]) * baseLengths * ms : settledLengths;
+            const auto depth = moving ? Float8::broadcast(chunk.modDepth[j]) : settledDepth;
+            const auto p = newest - ((modulation + one) * depth + lengths + flutter);
+            const auto index = Int8::floorOf(p);
+            const auto a = ((index & mask) + lineStart).gather(memory);
+            const auto b = (((index + Int8::broadcast(1)) & mask) + lineStart).gather(memory);
+            const auto read = a + (b - a) * (p - index.toFloat());
+            damp = damp + (read - damp) * Float8::broadcast(chunk.damping[j]);
+            (((one - gain) * Float8::broadcast(chunk.freeze[j]) + gain) * damp).store(chunk.tank[j]);
+        }
     }
     phase.store(phases.data());
     damp.store(dampStates.data());
@@ -735,10 +768,10 @@ void CloudEngine::writeOutputs(float* left, float* right, int length)
 {
     const auto* y = chunk.tankByLine;
     const auto share = Float4::broadcast(0.6f);
-    const auto cloud = Float4::broadcast(cloudWeight);
     for (int j = 0; j < length; j += 4)
     {
         const auto line = [&](int i) { return Float4::load(y[i] + j); };
+        const auto cloud = Float4::load(chunk.cloudWeight + j);
         (share * (line(0) + line(2) - line(4) + line(6)) + cloud * Float4::load(chunk.cloud[0] + j)).store(chunk.mixed[0] + j);
         (share * (line(1) - line(3) + line(5) + line(7)) + cloud * Float4::load(chunk.cloud[1] + j)).store(chunk.mixed[1] + j);
     }
@@ -755,13 +788,18 @@ void CloudEngine::filterOutputs(float* left, float* right, int length)
 {
     // The filters in locals: the stores below cannot then touch them.
     auto high = highCut, low = lowCut;
-    for (int j = 0; j < length; ++j)
+    for (int s = 0; s < chunk.segmentCount; ++s)
     {
-        const auto filtered = low.highPass(high.lowPass(Float4::of(chunk.mixed[0][j], chunk.mixed[1][j], 0.0f, 0.0f)));
-        alignas(16) float output[4];
-        filtered.store(output);
-        chunk.output[0][j] = left[j] = output[0];
-        chunk.output[1][j] = right[j] = output[1];
+        high.takeCutoffOf(chunk.segments[s].highCut);
+        low.takeCutoffOf(chunk.segments[s].lowCut);
+        for (int j = chunk.segments[s].from; j < chunk.segmentEnd(s, length); ++j)
+        {
+            const auto filtered = low.highPass(high.lowPass(Float4::of(chunk.mixed[0][j], chunk.mixed[1][j], 0.0f, 0.0f)));
+            alignas(16) float output[4];
+            filtered.store(output);
+            chunk.output[0][j] = left[j] = output[0];
+            chunk.output[1][j] = right[j] = output[1];
+        }
     }
     highCut = high;
     lowCut = low;
@@ -791,7 +829,7 @@ void CloudEngine::runShimmer(int length)
         auto* input = chunk.tankInput[c];
         for (int j = 0; j < length; ++j)
             input[j] = 0.45f * chunk.open[j] * chunk.cloud[c][j] + 0.55f * chunk.predelayed[c][j] + chunk.shimmer[c][j];
-        AllpassStage::processSeries(diffusers[c], 4, input, length, allpassClock, wide);
+        AllpassStage::processSeries(diffusers[c], 4, input, allpassGains(2), length, allpassClock, wide);
     }
 }
 

@@ -108,7 +108,27 @@ private:
         alignas(16) float tank[maxChunk][numTankLines]; // the lines' damped, gained reads
         alignas(16) float tankByLine[numTankLines][maxChunk]; // the same, line by line
         alignas(16) float mixed[2][maxChunk]; // the output pair before the tone filters
+
+        // The coefficients the glides update at 32-sample marks: per sample, or per segment
+        // between marks.
+        float allpassGains[3][maxChunk]; // smear, loop, diffusers
+        float cloudGains[2][maxChunk], cloudWeight[maxChunk], dampCoefficient[maxChunk];
+        struct Segment
+        {
+            int from = 0;
+            alignas(16) float tankGains[numTankLines] {};
+            ToneFilter highCut, lowCut;
+        };
+        Segment segments[maxChunk / 32 + 2];
+        int segmentCount = 0;
+        int segmentEnd(int segment, int length) const { return segment + 1 < segmentCount ? segments[segment + 1].from : length; }
     };
+    // A chunk of one segment has one gain for all its samples.
+    AllpassStage::Gains allpassGains(int kind) const { return { chunk.allpassGains[kind], chunk.segmentCount > 1 }; }
+    // The coefficients as they are now, for the chunk's samples from..to (to -1: the whole chunk).
+    void captureCoefficients(int from, int to);
+    bool wholeChunkFilled = false;
+    std::array<float, 7> filledCoefficients {};
 
     void sizeMemory();
     // The coefficients that follow the gliding settings, and the tank's lengths and gains.
@@ -228,6 +248,7 @@ private:
     uint32_t randomState = 0x51a7c0deu;
 
     float dampCoefficient = 1.0f;
+    float smearGain = 0.0f, loopGain = 0.0f, diffuserGain = 0.0f;
     float cloudWeight = 0.5f;
     float previousLeft = 0.0f;
     float previousRight = 0.0f;

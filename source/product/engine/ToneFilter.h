@@ -17,6 +17,15 @@ public:
     // The largest magnitude of its state.
     float peak() const;
 
+    // The cut-off of `other`, keeping this filter's state.
+    void takeCutoffOf(const ToneFilter& other)
+    {
+        k = other.k;
+        a1 = other.a1;
+        a2 = other.a2;
+        a3 = other.a3;
+    }
+
     Float4 lowPass(Float4 x)
     {
         tick(x);
