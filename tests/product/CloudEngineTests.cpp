@@ -333,8 +333,8 @@ namespace
 {
 
 // The engine runs in chunks and, where the processor has AVX2, eight lanes wide; either must give
-// the samples that one sample at a time on four lanes gives, through size glides, freeze and
-// shimmer. A table of ways to run the same second and a half.
+// the samples that one sample at a time on four lanes gives, through size glides, setting glides,
+// freeze and shimmer. A table of ways to run the same second and a half.
 struct RunWay
 {
     const char* name;
@@ -342,7 +342,7 @@ struct RunWay
     bool wide;
 };
 
-test::Stereo runTheSameSecondAndAHalf(const RunWay& way, float sampleRate, bool sizeMoves)
+test::Stereo runTheSameSecondAndAHalf(const RunWay& way, float sampleRate, bool sizeMoves, bool settingsGlide)
 {
     const test::FlushDenormals flush;
     CloudEngine engine;
@@ -360,6 +360,18 @@ test::Stereo runTheSameSecondAndAHalf(const RunWay& way, float sampleRate, bool 
     test::renderInChunks(engine, signal, way.callLength, [&](size_t offset) {
         if (sizeMoves && offset >= 256 * 80)
             settings.size = 0.1f;
+        if (settingsGlide && offset % (256 * 12) == 0) // each glide lasts longer than 256 samples
+        {
+            const auto step = static_cast<float>(offset / (256 * 12) % 5) / 4.0f; // 0 .. 1
+            settings.decay = 2.0f + 20.0f * step;
+            settings.blur = 1.0f - step;
+            settings.damping = step;
+            settings.diffusion = 1.0f - step;
+            settings.mod = step;
+            settings.flutter = 1.0f - step;
+            settings.highcut = 2000.0f + 16000.0f * step;
+            settings.lowcut = 20.0f + 600.0f * step;
+        }
         settings.freeze = offset >= 256 * 80 && offset < 256 * 120;
         engine.setSettings(settings);
     });
@@ -368,27 +380,29 @@ test::Stereo runTheSameSecondAndAHalf(const RunWay& way, float sampleRate, bool 
 
 TEST(CloudEngine, ChunksAndWideLanesGiveTheSamplesOfOneSampleAtATime)
 {
-    // Length updates fall every 32 samples of a call while the size moves: the comparisons that
-    // move the size use calls that are multiples of 32.
+    // Lengths and coefficients are updated every 32 samples of a call while the size or a setting
+    // glides: the comparisons that move them use calls that are multiples of 32.
     struct Comparison
     {
         RunWay reference, other;
         float sampleRate;
-        bool sizeMoves;
+        bool sizeMoves, settingsGlide;
     };
     const Comparison comparisons[] = {
-        { { "one at a time, four lanes", 1, false }, { "256 at a time, four lanes", 256, false }, 48000.0f, false },
-        { { "one at a time, four lanes", 1, false }, { "256 at a time, eight lanes", 256, true }, 44100.0f, false },
-        { { "32 at a time, four lanes", 32, false }, { "256 at a time, four lanes", 256, false }, 48000.0f, true },
-        { { "32 at a time, four lanes", 32, false }, { "128 at a time, eight lanes", 128, true }, 22050.0f, true },
+        { { "one at a time, four lanes", 1, false }, { "256 at a time, four lanes", 256, false }, 48000.0f, false, false },
+        { { "one at a time, four lanes", 1, false }, { "256 at a time, eight lanes", 256, true }, 44100.0f, false, false },
+        { { "32 at a time, four lanes", 32, false }, { "256 at a time, four lanes", 256, false }, 48000.0f, true, false },
+        { { "32 at a time, four lanes", 32, false }, { "128 at a time, eight lanes", 128, true }, 22050.0f, true, false },
+        { { "32 at a time, four lanes", 32, false }, { "256 at a time, four lanes", 256, false }, 44100.0f, true, true },
+        { { "32 at a time, four lanes", 32, false }, { "256 at a time, eight lanes", 256, true }, 48000.0f, false, true },
     };
     for (const auto& c : comparisons)
     {
         SCOPED_TRACE(std::string(c.reference.name) + " against " + c.other.name);
         if (c.other.wide && !halcyra::hasWideVectors())
             continue;
-        const auto expected = runTheSameSecondAndAHalf(c.reference, c.sampleRate, c.sizeMoves);
-        const auto actual = runTheSameSecondAndAHalf(c.other, c.sampleRate, c.sizeMoves);
+        const auto expected = runTheSameSecondAndAHalf(c.reference, c.sampleRate, c.sizeMoves, c.settingsGlide);
+        const auto actual = runTheSameSecondAndAHalf(c.other, c.sampleRate, c.sizeMoves, c.settingsGlide);
         ASSERT_GT(test::peak(expected.left), 0.01f);
         for (size_t i = 0; i < expected.size(); ++i)
         {
