@@ -133,21 +133,23 @@ void Halcyra::processChunk(float* left, float* right, int numSamples)
     engine.process(workLeft.data(), workRight.data(), numSamples);
     const auto shimmerMeanSquare = static_cast<double>(engine.takeShimmerEnergy()) / (2.0 * numSamples);
 
-    auto mix = mixSmoother.getTargetValue();
-    auto gain = gainSmoother.getTargetValue();
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (ramping)
-        {
-            mix = mixSmoother.getNextValue();
-            gain = gainSmoother.getNextValue();
-        }
-        const auto wetLeft = workLeft[static_cast<size_t>(i)];
-        const auto wetRight = workRight[static_cast<size_t>(i)];
-        meterAccumulator.add(wetLeft, wetRight, shimmerMeanSquare);
+    meterAccumulator.addBlock(workLeft.data(), workRight.data(), numSamples, shimmerMeanSquare);
 
-        left[i] = ((wetLeft - left[i]) * mix + left[i]) * gain;
-        right[i] = ((wetRight - right[i]) * mix + right[i]) * gain;
+    const auto mixSample = [&](int i, float mix, float gain) {
+        left[i] = ((workLeft[static_cast<size_t>(i)] - left[i]) * mix + left[i]) * gain;
+        right[i] = ((workRight[static_cast<size_t>(i)] - right[i]) * mix + right[i]) * gain;
+    };
+    if (ramping)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto mix = mixSmoother.getNextValue();
+            mixSample(i, mix, gainSmoother.getNextValue());
+        }
+    else // a loop the compiler runs several samples at a time
+    {
+        const auto mix = mixSmoother.getTargetValue(), gain = gainSmoother.getTargetValue();
+        for (int i = 0; i < numSamples; ++i)
+            mixSample(i, mix, gain);
     }
 }
 

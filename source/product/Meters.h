@@ -40,6 +40,28 @@ public:
             publish();
     }
 
+    // `count` wet sample pairs, as many add() calls would: the same sums in the same order, a
+    // window at a time.
+    void addBlock(const float* wetLeft, const float* wetRight, int count, double shimmerMeanSquare)
+    {
+        for (int done = 0; done < count;)
+        {
+            const auto taken = std::min(count - done, windowLength - counter);
+            auto wet = wetSum, shimmer = shimmerSum;
+            for (int i = done; i < done + taken; ++i)
+            {
+                shimmer += shimmerMeanSquare;
+                wet += (static_cast<double>(wetLeft[i]) * wetLeft[i] + static_cast<double>(wetRight[i]) * wetRight[i]) * 0.5;
+            }
+            wetSum = wet;
+            shimmerSum = shimmer;
+            counter += taken;
+            done += taken;
+            if (counter >= windowLength)
+                publish();
+        }
+    }
+
     // Silent samples of an engine asleep (no wet output, no shimmer): exactly what adding as many
     // zeros does, a window at a time.
     void addSilence(int count)

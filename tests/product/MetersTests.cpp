@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -52,6 +54,40 @@ TEST_F(MeterAccumulatorTest, FullScaleSineReadsAsItsRms)
     {
         EXPECT_NEAR(meters.wetHistory[static_cast<size_t>(k)].load(), 0.7071f, 1.0e-3f);
         EXPECT_FLOAT_EQ(meters.shimmerHistory[static_cast<size_t>(k)].load(), 0.5f);
+    }
+}
+
+TEST(MeterAccumulator, BlocksWriteTheWindowsOfOneSampleAtATime)
+{
+    // Blocks shorter than a window, crossing window ends, and longer than a window.
+    std::vector<float> left(4000), right(4000);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = static_cast<float>(std::sin(0.01 * static_cast<double>(i)));
+        right[i] = 0.3f * static_cast<float>(std::cos(0.037 * static_cast<double>(i)));
+    }
+    for (const auto block : { 1, 100, 479, 480, 481, 1300 })
+    {
+        SCOPED_TRACE(block);
+        halcyra::Meters bySample, byBlock;
+        halcyra::MeterAccumulator one { bySample }, many { byBlock };
+        one.prepare(48000.0);
+        many.prepare(48000.0);
+        for (int from = 0; from < static_cast<int>(left.size()); from += block)
+        {
+            const auto count = std::min(block, static_cast<int>(left.size()) - from);
+            const auto shimmer = 0.001 * from;
+            for (int i = from; i < from + count; ++i)
+                one.add(left[static_cast<size_t>(i)], right[static_cast<size_t>(i)], shimmer);
+            many.addBlock(left.data() + from, right.data() + from, count, shimmer);
+        }
+        ASSERT_EQ(byBlock.writeCount.load(), bySample.writeCount.load());
+        EXPECT_EQ(many.getCounter(), one.getCounter());
+        for (size_t k = 0; k < static_cast<size_t>(bySample.writeCount.load()); ++k)
+        {
+            EXPECT_EQ(byBlock.wetHistory[k].load(), bySample.wetHistory[k].load()) << k;
+            EXPECT_EQ(byBlock.shimmerHistory[k].load(), bySample.shimmerHistory[k].load()) << k;
+        }
     }
 }
 

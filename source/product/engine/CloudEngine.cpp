@@ -56,6 +56,7 @@ void CloudEngine::prepare(float newSampleRate, const EngineSettings& newSettings
 {
     sampleRate = newSampleRate;
     settingsApplied = false;
+    dampingApplied = -1.0f; // none yet at this rate
     sizeMemory();
 
     sizeCoefficient = onePole(0.06f * sampleRate);
@@ -192,9 +193,13 @@ void CloudEngine::applyGlides()
     highCut.setCutoff(glides[SettingGlides::highcut], 200.0f, 20000.0f, sr);
     lowCut.setCutoff(glides[SettingGlides::lowcut], 10.0f, 2000.0f, sr);
 
-    // 20 kHz at no damping down to 1.1 kHz at full damping.
-    const auto dampCutoff = std::min(std::max(20000.0f * stablePow(0.055f, glides[SettingGlides::damping]), 1.0f), 0.49f * sr);
-    dampCoefficient = 1.0f - stableExp(-twoPi * dampCutoff / sr);
+    // 20 kHz at no damping down to 1.1 kHz at full damping; computed again only when it moved.
+    if (glides[SettingGlides::damping] != dampingApplied)
+    {
+        dampingApplied = glides[SettingGlides::damping];
+        const auto dampCutoff = std::min(std::max(20000.0f * stablePow(0.055f, dampingApplied), 1.0f), 0.49f * sr);
+        dampCoefficient = 1.0f - stableExp(-twoPi * dampCutoff / sr);
+    }
     cloudWeight = 0.62f - 0.22f * b;
 
     updateDelays(smoothedSize);
@@ -402,7 +407,13 @@ void CloudEngine::captureCoefficients(int from, int to)
         float* arrays[7] = { chunk.allpassGains[0], chunk.allpassGains[1], chunk.allpassGains[2], chunk.cloudGains[0],
                              chunk.cloudGains[1], chunk.cloudWeight, chunk.dampCoefficient };
         for (size_t i = 0; i < now.size(); ++i)
-            std::fill(arrays[i] + from, arrays[i] + end, now[i]);
+        {
+            const auto value = Float4::broadcast(now[i]);
+            auto j = from;
+            for (; j + 4 <= end; j += 4)
+                value.store(arrays[i] + j);
+            std::fill(arrays[i] + j, arrays[i] + end, now[i]);
+        }
         wholeChunkFilled = whole;
         filledCoefficients = now;
     }

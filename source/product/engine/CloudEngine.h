@@ -248,6 +248,7 @@ private:
     uint32_t randomState = 0x51a7c0deu;
 
     float dampCoefficient = 1.0f;
+    float dampingApplied = -1.0f; // the damping setting dampCoefficient was computed for
     float smearGain = 0.0f, loopGain = 0.0f, diffuserGain = 0.0f;
     float cloudWeight = 0.5f;
     float previousLeft = 0.0f;

@@ -3,6 +3,7 @@
 #include "StableMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace halcyra
@@ -10,6 +11,13 @@ namespace halcyra
 
 void ToneFilter::setCutoff(float frequency, float minimum, float maximum, float sampleRate)
 {
+    // The same request gives the same coefficients: while other settings glide, this one's
+    // tangent is not taken again.
+    const std::array<float, 4> request { frequency, minimum, maximum, sampleRate };
+    if (request == lastRequest)
+        return;
+    lastRequest = request;
+
     constexpr float pi = 3.14159265358979f;
     const auto cutoff = std::min(std::clamp(frequency, minimum, maximum), 0.48f * sampleRate);
     const auto g = stableTan(pi * cutoff / sampleRate);

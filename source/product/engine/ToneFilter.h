@@ -5,6 +5,8 @@
 
 #include "Float4.h"
 
+#include <array>
+
 namespace halcyra
 {
 
@@ -51,6 +53,7 @@ private:
     Float4 k = Float4::broadcast(1.6666666f), a1 = Float4::broadcast(1.0f), a2 {}, a3 {};
     Float4 ic1 {}, ic2 {}, q1 {}, q2 {};
     Float4 two = Float4::broadcast(2.0f);
+    std::array<float, 4> lastRequest {}; // what setCutoff() was last asked for (none: all 0)
 };
 
 } // namespace halcyra
