@@ -251,7 +251,7 @@ void CloudEngine::clear()
     previousLeft = previousRight = 0.0f;
 }
 
-int CloudEngine::chunkLength(int offset, int remaining) const
+int CloudEngine::chunkLength(int remaining) const
 {
     // Chunks stay shorter than the shortest tank line and cloud tap over the whole chunk: the
     // smoothed size moves towards its target, and the lengths in use may still be those of an
@@ -261,7 +261,6 @@ int CloudEngine::chunkLength(int offset, int remaining) const
     const auto smallestSize = std::min({ smoothedSize, settings.size, delaysSize });
     const auto shortestDelay = smallestSize * std::min(tankBaseMs[0], cloudTapMs[0][0]) * ms;
     const auto safe = floorToInt(shortestDelay) - 1;
-    (void) offset;
     return std::max(1, std::min({ maxChunk, remaining, safe }));
 }
 
@@ -990,7 +989,7 @@ void CloudEngine::process(float* left, float* right, int numSamples)
     const auto quietInput = isQuiet(left, right, numSamples);
     for (int offset = 0; offset < numSamples;)
     {
-        const auto length = chunkLength(offset, numSamples - offset);
+        const auto length = chunkLength(numSamples - offset);
         processChunk(left + offset, right + offset, offset, length);
         offset += length;
     }

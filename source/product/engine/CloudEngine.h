@@ -127,14 +127,12 @@ private:
     AllpassStage::Gains allpassGains(int kind) const { return { chunk.allpassGains[kind], chunk.segmentCount > 1 }; }
     // The coefficients as they are now, for the chunk's samples from..to (to -1: the whole chunk).
     void captureCoefficients(int from, int to);
-    bool wholeChunkFilled = false;
-    std::array<float, 7> filledCoefficients {};
 
     void sizeMemory();
     // The coefficients that follow the gliding settings, and the tank's lengths and gains.
     void applyGlides();
     void followGlides(); // the depths read every sample
-    int chunkLength(int offset, int remaining) const;
+    int chunkLength(int remaining) const;
     // Nothing the controls hold will move in the next samples: no size, setting or coefficient
     // glide is under way.
     bool controlsSettled() const;
@@ -221,6 +219,8 @@ private:
     Float4 tapLengths[2] {};  // per tap, in milliseconds at size 1
     ShimmerVoice shimmer;
     Chunk chunk {};
+    bool wholeChunkFilled = false; // the chunk's per-sample coefficients hold these throughout
+    std::array<float, 7> filledCoefficients {};
     bool wide = hasWideVectors();
 
     float smoothedSize = 1.0f;
