@@ -25,9 +25,8 @@ public:
     void process(float previousLeft, float previousRight, float z, float& outLeft, float& outRight);
 
     // `length` samples of process(), the previous output pairs and freeze amounts given for each:
-    // the same samples, bit for bit, with the reads and their raised cosines four samples at a
-    // time instead of one.
-    // With `wide` (the processor has AVX2) eight samples at a time, the reads gathered.
+    // the same samples, bit for bit. With `wide` (the processor has AVX2) piece by piece, the
+    // reads (gathered) and the saturation eight samples at a time; otherwise one at a time.
     void processBlock(const float* previousLeft, const float* previousRight, const float* z, float* outLeft,
                       float* outRight, int length, bool wide);
 
