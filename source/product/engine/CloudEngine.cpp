@@ -172,11 +172,10 @@ void CloudEngine::setSettings(const EngineSettings& newSettings)
 
 void CloudEngine::followGlides()
 {
-    const auto sr = sampleRate;
     const auto f = glides[SettingGlides::flutter];
-    flutterDepthSine = f * 0.22f * sr / 1000.0f;
-    flutterDepthRandom = f * 2.4f * sr / 1000.0f;
-    modDepth = glides[SettingGlides::modDepth] * 0.0035f * sr;
+    flutterDepthSine = sineFlutterDepth(f);
+    flutterDepthRandom = randomFlutterDepth(f);
+    modDepth = modulationDepth(glides[SettingGlides::modDepth]);
 }
 
 void CloudEngine::applyGlides()
@@ -320,7 +319,7 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
     chunk.segmentCount = 0;
     if (!moving && predelaySettled() && freezeSettled())
     {
-        captureCoefficients(0, -1);
+        captureChunkCoefficients();
         std::fill_n(chunk.size, length, smoothedSize);
         std::fill_n(chunk.predelay, length, smoothedPredelay);
         std::fill_n(chunk.freeze, length, z);
@@ -336,7 +335,7 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
         stepGlidingControls(offset, length);
     else
     {
-        captureCoefficients(0, -1);
+        captureChunkCoefficients();
         std::fill_n(chunk.size, length, smoothedSize);
     }
     stepPredelayAndFreeze(length);
@@ -348,7 +347,6 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
 // between marks the steps run in short loops.
 void CloudEngine::stepGlidingControls(int offset, int length)
 {
-    const auto sr = sampleRate;
     for (int from = 0; from < length;)
     {
         stepGlides(((offset + from) & 31) == 0);
@@ -376,9 +374,9 @@ void CloudEngine::stepGlidingControls(int offset, int length)
             for (int j = from + 1; j < next; ++j)
             {
                 const auto f = chunk.sineDepth[j];
-                chunk.sineDepth[j] = f * 0.22f * sr / 1000.0f;
-                chunk.randomDepth[j] = f * 2.4f * sr / 1000.0f;
-                chunk.modDepth[j] = chunk.modDepth[j] * 0.0035f * sr;
+                chunk.sineDepth[j] = sineFlutterDepth(f);
+                chunk.randomDepth[j] = randomFlutterDepth(f);
+                chunk.modDepth[j] = modulationDepth(chunk.modDepth[j]);
             }
             flutterDepthSine = chunk.sineDepth[next - 1];
             flutterDepthRandom = chunk.randomDepth[next - 1];
@@ -394,28 +392,48 @@ void CloudEngine::stepGlidingControls(int offset, int length)
     }
 }
 
+void CloudEngine::captureChunkCoefficients()
+{
+    // The whole of each array is filled, and the next such chunk with the same coefficients
+    // (nearly every chunk) finds it as it needs it.
+    if (!wholeChunkFilled || currentCoefficients() != filledCoefficients)
+    {
+        fillCoefficients(0, maxChunk);
+        wholeChunkFilled = true;
+    }
+    addSegment(0);
+}
+
 void CloudEngine::captureCoefficients(int from, int to)
 {
-    // A chunk of one segment fills the whole of each array, which the next such chunk with the
-    // same coefficients (nearly every chunk) then finds as it needs it.
-    const std::array<float, 7> now { smearGain, loopGain, diffuserGain, cloudGains[0], cloudGains[1], cloudWeight, dampCoefficient };
-    const auto whole = from == 0 && to == -1;
-    if (!whole || !wholeChunkFilled || now != filledCoefficients)
+    fillCoefficients(from, to);
+    wholeChunkFilled = false;
+    addSegment(from);
+}
+
+std::array<float, 7> CloudEngine::currentCoefficients() const
+{
+    return { smearGain, loopGain, diffuserGain, cloudGains[0], cloudGains[1], cloudWeight, dampCoefficient };
+}
+
+void CloudEngine::fillCoefficients(int from, int to)
+{
+    const auto now = currentCoefficients();
+    float* arrays[7] = { chunk.allpassGains[0], chunk.allpassGains[1], chunk.allpassGains[2], chunk.cloudGains[0],
+                         chunk.cloudGains[1], chunk.cloudWeight, chunk.dampCoefficient };
+    for (size_t i = 0; i < now.size(); ++i)
     {
-        const auto end = whole ? maxChunk : to;
-        float* arrays[7] = { chunk.allpassGains[0], chunk.allpassGains[1], chunk.allpassGains[2], chunk.cloudGains[0],
-                             chunk.cloudGains[1], chunk.cloudWeight, chunk.dampCoefficient };
-        for (size_t i = 0; i < now.size(); ++i)
-        {
-            const auto value = Float4::broadcast(now[i]);
-            auto j = from;
-            for (; j + 4 <= end; j += 4)
-                value.store(arrays[i] + j);
-            std::fill(arrays[i] + j, arrays[i] + end, now[i]);
-        }
-        wholeChunkFilled = whole;
-        filledCoefficients = now;
+        const auto value = Float4::broadcast(now[i]);
+        auto j = from;
+        for (; j + 4 <= to; j += 4)
+            value.store(arrays[i] + j);
+        std::fill(arrays[i] + j, arrays[i] + to, now[i]);
     }
+    filledCoefficients = now;
+}
+
+void CloudEngine::addSegment(int from)
+{
     auto& segment = chunk.segments[chunk.segmentCount++];
     segment.from = from;
     std::copy(tankGains.begin(), tankGains.end(), segment.tankGains);
@@ -941,7 +959,7 @@ void CloudEngine::prefetch(int length) const
 
 void CloudEngine::processChunk(float* left, float* right, int offset, int length)
 {
-    // Short chunks (while settings glide) share one request for the next maxChunk samples.
+    // Short chunks (small host blocks) share one request for the next maxChunk samples.
     if (static_cast<int32_t>(allpassClock + static_cast<uint32_t>(length) - prefetchedUntil) > 0)
     {
         const auto ahead = std::max(length, maxChunk);

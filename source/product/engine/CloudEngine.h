@@ -125,13 +125,22 @@ private:
     };
     // A chunk of one segment has one gain for all its samples.
     AllpassStage::Gains allpassGains(int kind) const { return { chunk.allpassGains[kind], chunk.segmentCount > 1 }; }
-    // The coefficients as they are now, for the chunk's samples from..to (to -1: the whole chunk).
+    // The coefficients as they are now, for the chunk's samples from..to, or for the whole of a
+    // chunk of one segment.
     void captureCoefficients(int from, int to);
+    void captureChunkCoefficients();
+    std::array<float, 7> currentCoefficients() const; // those kept per sample
+    void fillCoefficients(int from, int to);
+    void addSegment(int from);
 
     void sizeMemory();
     // The coefficients that follow the gliding settings, and the tank's lengths and gains.
     void applyGlides();
     void followGlides(); // the depths read every sample
+    // The flutter's and the modulation's depths in samples, for their settings' gliding values.
+    float sineFlutterDepth(float flutter) const { return flutter * 0.22f * sampleRate / 1000.0f; }
+    float randomFlutterDepth(float flutter) const { return flutter * 2.4f * sampleRate / 1000.0f; }
+    float modulationDepth(float mod) const { return mod * 0.0035f * sampleRate; }
     int chunkLength(int remaining) const;
     // Nothing the controls hold will move in the next samples: no size, setting or coefficient
     // glide is under way.

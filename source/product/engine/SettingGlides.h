@@ -55,18 +55,8 @@ public:
     // One sample. Within a millionth of every target (relative above 1), the values land on it.
     void step()
     {
-        const auto c = Float4::broadcast(coefficient);
-        bool far = false;
-        for (int i = 0; i < count; i += 4) // four settings at a time
-        {
-            const auto target = Float4::load(targets.data() + i);
-            auto value = Float4::load(values.data() + i);
-            value = value + (target - value) * c;
-            value.store(values.data() + i);
-            far = far || Float4::anyGreater((target - value).magnitude(), Float4::load(tolerances.data() + i));
-        }
-        if (!far)
-            snap();
+        float flutterValue, modDepthValue;
+        stepRun(1, &flutterValue, &modDepthValue);
     }
 
     // step() `samples` times, with the flutter and mod depth values after each step (the targets
