@@ -143,9 +143,10 @@ void CloudEngine::setSettings(const EngineSettings& newSettings)
     const auto sr = sampleRate;
     auto checked = finite(newSettings);
     checked.size = std::min(std::max(checked.size, 0.1f), 3.0f);
-    // Settled controls and the same settings give the same coefficients, bit for bit: a block
-    // that changes nothing (nearly every block) computes none of them again.
-    if (settingsApplied && checked == settings && controlsSettled())
+    // The same settings change nothing: a block that brings none (nearly every block) computes
+    // nothing again, and while a setting glides its coefficients follow only at the 32-sample
+    // marks of the engine's own clock, wherever the host's blocks begin.
+    if (settingsApplied && checked == settings)
         return;
     settings = checked;
     settingsApplied = true;
@@ -312,7 +313,7 @@ void CloudEngine::stepGlides(bool update)
 
 // `moving`: the chunk's controls are not settled, so the size and the depths may change from
 // sample to sample. Settled, they keep their values and bits.
-void CloudEngine::stepControls(int offset, int length, bool moving)
+void CloudEngine::stepControls(int length, bool moving)
 {
     // Settled, with the pre-delay and freeze where a step leaves them, every per-sample control
     // but the modulators holds one value for the whole chunk: the same bits, without the steps.
@@ -332,7 +333,7 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
 
     // Each control steps on its own (none depends on another within a chunk), one after another.
     if (moving)
-        stepGlidingControls(offset, length);
+        stepGlidingControls(length);
     else
     {
         captureChunkCoefficients();
@@ -343,14 +344,15 @@ void CloudEngine::stepControls(int offset, int length, bool moving)
     computeFlutter(length, moving);
 }
 
-// The size and the setting glides. On a sample at a 32-sample mark the coefficients follow them;
-// between marks the steps run in short loops.
-void CloudEngine::stepGlidingControls(int offset, int length)
+// The size and the setting glides. On a sample at a 32-sample mark of the engine's clock the
+// coefficients follow them; between marks the steps run in short loops.
+void CloudEngine::stepGlidingControls(int length)
 {
     for (int from = 0; from < length;)
     {
-        stepGlides(((offset + from) & 31) == 0);
-        const auto next = std::min(length, from + 32 - ((offset + from) & 31));
+        const auto sinceMark = static_cast<int>((allpassClock + static_cast<uint32_t>(from)) & 31u);
+        stepGlides(sinceMark == 0);
+        const auto next = std::min(length, from + 32 - sinceMark);
         captureCoefficients(from, next);
         chunk.size[from] = smoothedSize;
         chunk.sineDepth[from] = flutterDepthSine;
@@ -957,7 +959,7 @@ void CloudEngine::prefetch(int length) const
     }
 }
 
-void CloudEngine::processChunk(float* left, float* right, int offset, int length)
+void CloudEngine::processChunk(float* left, float* right, int length)
 {
     // Short chunks (small host blocks) share one request for the next maxChunk samples.
     if (static_cast<int32_t>(allpassClock + static_cast<uint32_t>(length) - prefetchedUntil) > 0)
@@ -967,7 +969,7 @@ void CloudEngine::processChunk(float* left, float* right, int offset, int length
         prefetchedUntil = allpassClock + static_cast<uint32_t>(ahead);
     }
     const auto moving = !controlsSettled();
-    stepControls(offset, length, moving);
+    stepControls(length, moving);
     runPredelay(0, left, length);
     runPredelay(1, right, length);
     for (int channel = 0; channel < 2; ++channel)
@@ -1008,7 +1010,7 @@ void CloudEngine::process(float* left, float* right, int numSamples)
     for (int offset = 0; offset < numSamples;)
     {
         const auto length = chunkLength(numSamples - offset);
-        processChunk(left + offset, right + offset, offset, length);
+        processChunk(left + offset, right + offset, length);
         offset += length;
     }
     noteQuiet(quietInput && isQuiet(left, right, numSamples), numSamples);

@@ -149,9 +149,9 @@ private:
     bool predelaySettled() const;
     bool freezeSettled() const;
     void prefetch(int length) const;
-    void processChunk(float* left, float* right, int offset, int length);
-    void stepControls(int offset, int length, bool moving);
-    void stepGlidingControls(int offset, int length);
+    void processChunk(float* left, float* right, int length);
+    void stepControls(int length, bool moving);
+    void stepGlidingControls(int length);
     void stepPredelayAndFreeze(int length);
     void stepModulators(int length);
     void computeFlutter(int length, bool moving);
@@ -263,7 +263,9 @@ private:
     float previousLeft = 0.0f;
     float previousRight = 0.0f;
     ToneFilter highCut, lowCut; // both channels at once
-    uint32_t allpassClock = 0;   // samples since preparation: the all-passes' shared write position
+    // Samples since preparation: the all-passes' shared write position, and the clock of the
+    // 32-sample marks at which gliding coefficients follow.
+    uint32_t allpassClock = 0;
     uint32_t prefetchedUntil = 0; // the clock up to which memory was last asked for
 
     bool asleep = false;

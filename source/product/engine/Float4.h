@@ -52,8 +52,11 @@ struct Float4
     static void transpose(Float4& a, Float4& b, Float4& c, Float4& d) { _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v); }
 
     Float4 magnitude() const { return { _mm_andnot_ps(_mm_set1_ps(-0.0f), v) }; }
-    // True when a > b in any lane.
-    static bool anyGreater(Float4 a, Float4 b) { return _mm_movemask_ps(_mm_cmpgt_ps(a.v, b.v)) != 0; }
+    // True when, in any lane, `before` differs from `after` and a > b.
+    static bool anyMovedAndGreater(Float4 before, Float4 after, Float4 a, Float4 b)
+    {
+        return _mm_movemask_ps(_mm_and_ps(_mm_cmpneq_ps(before.v, after.v), _mm_cmpgt_ps(a.v, b.v))) != 0;
+    }
     // Lane-wise a > b ? a : b (b where either is not a number).
     static Float4 max(Float4 a, Float4 b) { return { _mm_max_ps(a.v, b.v) }; }
 };
@@ -133,9 +136,12 @@ struct Float4
     }
 
     Float4 magnitude() const { return { { std::abs(v[0]), std::abs(v[1]), std::abs(v[2]), std::abs(v[3]) } }; }
-    static bool anyGreater(Float4 a, Float4 b)
+    static bool anyMovedAndGreater(Float4 before, Float4 after, Float4 a, Float4 b)
     {
-        return a.v[0] > b.v[0] || a.v[1] > b.v[1] || a.v[2] > b.v[2] || a.v[3] > b.v[3];
+        auto any = false;
+        for (int i = 0; i < 4; ++i)
+            any = any || (before.v[i] != after.v[i] && a.v[i] > b.v[i]);
+        return any;
     }
     static Float4 max(Float4 a, Float4 b) { return each(a, b, [](float x, float y) { return x > y ? x : y; }); }
 

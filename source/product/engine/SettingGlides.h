@@ -1,7 +1,7 @@
 // The engine settings whose change would otherwise be heard as a step (a gain, a filter or a
 // read position jumping at a block boundary): each follows its target sample by sample with a
 // one-pole and lands exactly on it, so a glide always ends in the coefficients the target itself
-// gives.
+// gives, and the engine that glided can settle (and sleep) again.
 #pragma once
 
 #include "Float4.h"
@@ -28,9 +28,11 @@ public:
         modDepth,
         highcut,
         lowcut,
-        count // a multiple of four
+        count
     };
     using Values = std::array<float, count>;
+    static constexpr int groups = count / 4; // stepped four at a time
+    static_assert(count % 4 == 0, "the glides step in groups of four");
 
     void setCoefficient(float newCoefficient) { coefficient = newCoefficient; }
 
@@ -52,7 +54,9 @@ public:
     bool isMoving() const { return moving; }
     float operator[](Setting setting) const { return values[setting]; }
 
-    // One sample. Within a millionth of every target (relative above 1), the values land on it.
+    // One sample. Once every value is within a millionth of its target (relative above 1), or a
+    // step no longer moves it (the one-pole's step below half a unit of the float's precision,
+    // which holds it short of its target for ever), the values land on their targets.
     void step()
     {
         float flutterValue, modDepthValue;
@@ -64,32 +68,36 @@ public:
     void stepRun(int samples, float* flutterValues, float* modDepthValues)
     {
         const auto c = Float4::broadcast(coefficient);
-        const Float4 goals[2] = { Float4::load(targets.data()), Float4::load(targets.data() + 4) };
-        const Float4 near[2] = { Float4::load(tolerances.data()), Float4::load(tolerances.data() + 4) };
-        Float4 now[2] = { Float4::load(values.data()), Float4::load(values.data() + 4) };
+        Float4 goals[groups], near[groups], now[groups];
+        for (int h = 0; h < groups; ++h)
+        {
+            goals[h] = Float4::load(targets.data() + 4 * h);
+            near[h] = Float4::load(tolerances.data() + 4 * h);
+            now[h] = Float4::load(values.data() + 4 * h);
+        }
         int j = 0;
         for (; j < samples && moving; ++j)
         {
             auto far = false;
-            for (int h = 0; h < 2; ++h)
+            for (int h = 0; h < groups; ++h)
             {
+                const auto before = now[h];
                 now[h] = now[h] + (goals[h] - now[h]) * c;
-                far = far || Float4::anyGreater((goals[h] - now[h]).magnitude(), near[h]);
+                far = far || Float4::anyMovedAndGreater(before, now[h], (goals[h] - now[h]).magnitude(), near[h]);
             }
             if (!far)
             {
-                now[0] = goals[0];
-                now[1] = goals[1];
+                std::copy(std::begin(goals), std::end(goals), std::begin(now));
                 moving = false;
             }
             alignas(16) float stepped[count];
-            now[0].store(stepped);
-            now[1].store(stepped + 4);
+            for (int h = 0; h < groups; ++h)
+                now[h].store(stepped + 4 * h);
             flutterValues[j] = stepped[flutter];
             modDepthValues[j] = stepped[modDepth];
         }
-        now[0].store(values.data());
-        now[1].store(values.data() + 4);
+        for (int h = 0; h < groups; ++h)
+            now[h].store(values.data() + 4 * h);
         std::fill(flutterValues + j, flutterValues + samples, values[flutter]);
         std::fill(modDepthValues + j, modDepthValues + samples, values[modDepth]);
     }

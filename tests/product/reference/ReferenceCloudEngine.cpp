@@ -130,6 +130,8 @@ void ReferenceCloudEngine::prepare(float sampleRate, const halcyra::EngineSettin
     const float phases[8] = { 0.0f, 0.785f, 1.57f, 2.355f, 3.14f, 3.925f, 4.71f, 5.495f };
     for (int i = 0; i < 8; ++i)
         phase[i] = phases[i];
+    clock = 0;
+    prepared = false;
     clear();
     setSettings(s);
     for (int i = 0; i < 8; ++i)
@@ -143,6 +145,10 @@ void ReferenceCloudEngine::prepare(float sampleRate, const halcyra::EngineSettin
 
 void ReferenceCloudEngine::setSettings(const halcyra::EngineSettings& s)
 {
+    if (prepared && s == given)
+        return; // nothing new: the glides go on at the clock's marks
+    prepared = true;
+    given = s;
     st = s;
     st.size = std::min(std::max(st.size, 0.1f), 3.0f);
     const float targets[8] = { std::max(st.decay, 0.2f),
@@ -168,14 +174,15 @@ void ReferenceCloudEngine::setSettings(const halcyra::EngineSettings& s)
 }
 
 // Each gliding setting one sample nearer its target; all land on their targets together once
-// every one is within a millionth (relative above 1).
+// every one is within a millionth (relative above 1) or no longer moves.
 void ReferenceCloudEngine::stepGlides()
 {
     bool arrived = true;
     for (int i = 0; i < 8; ++i)
     {
+        const float before = glide[i];
         glide[i] += (glideTarget[i] - glide[i]) * glideCoefficient;
-        if (std::fabs(glideTarget[i] - glide[i]) > 1.0e-6f * std::max(1.0f, std::fabs(glideTarget[i])))
+        if (glide[i] != before && std::fabs(glideTarget[i] - glide[i]) > 1.0e-6f * std::max(1.0f, std::fabs(glideTarget[i])))
             arrived = false;
     }
     if (arrived)
@@ -277,7 +284,7 @@ void ReferenceCloudEngine::process(float* left, float* right, int n)
         z += (freezeTarget - z) * freezeCoefficient;
         if (gliding)
             stepGlides();
-        if (s % 32 == 0)
+        if (clock++ % 32 == 0)
         {
             if (glidesAhead)
             {

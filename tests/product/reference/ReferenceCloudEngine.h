@@ -76,6 +76,9 @@ private:
     Wander r[2];
     float glideTarget[8] = {}, glide[8] = {}, glideCoefficient = 0.001f;
     bool gliding = false, glidesAhead = false;
+    halcyra::EngineSettings given; // as last given to setSettings
+    bool prepared = false;
+    uint32_t clock = 0; // samples since preparation: coefficients follow the glides every 32
     uint32_t state = 0x51a7c0deu;
     float dampCoefficient = 1.0f, cloudWeight = 0.5f;
     float prevL = 0, prevR = 0;
