@@ -28,12 +28,15 @@ add_executable(velorin_windows_tests
     host/RenderAutomationTests.cpp
     host/RenderToolTests.cpp
     kit/TextMetricsTests.cpp
-    product/CloudEngineTests.cpp
     product/EditorPictureTests.cpp
-    product/EngineMathTests.cpp
-    product/EngineSleepTests.cpp
-    product/ReferenceModelTests.cpp
-    product/reference/ReferenceCloudEngine.cpp
+    product/ProcessorSleepTests.cpp
+    product/engine/CloudEngineTests.cpp
+    product/engine/EnginePathTests.cpp
+    product/engine/EngineSleepTests.cpp
+    product/engine/GlideTests.cpp
+    product/engine/LaneTests.cpp
+    product/engine/ReferenceModelTests.cpp
+    product/engine/reference/ReferenceCloudEngine.cpp
     support/AnyLibraryAllocationCounterWindows.cpp
     support/AudioAnalysis.cpp
     support/CountedProcessing.cpp

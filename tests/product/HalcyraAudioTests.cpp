@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace
 {
 
@@ -56,23 +58,46 @@ TEST_F(HalcyraAudio, DryOnlyReturnsTheInputBitForBit)
     EXPECT_EQ(signal.right, input.right);
 }
 
-TEST_F(HalcyraAudio, HostBlocksRunInChunksOf256)
+// The same input with the same parameter changes at the same samples gives the same output, bit
+// for bit, whatever blocks the host sends (an offline bounce is what the user heard): while the
+// size glides, while settings glide and while mix and output ramp.
+TEST_F(HalcyraAudio, HostBlocksOfAnySizeGiveTheSameSamples)
 {
-    const auto input = test::noiseBurst(600 * 40, 4800, 0.5f, 22);
+    const auto input = test::noiseBurst(48000, 12000, 0.5f, 22);
+    constexpr size_t changeAt = 20011;
     const auto outputFor = [&input](std::vector<int> blocks) {
         halcyra::Halcyra fresh;
         setPlain(fresh, "size", 250.0f);
         fresh.setRateAndBufferSizeDetails(48000.0, 4096);
         fresh.prepareToPlay(48000.0, 4096);
-        setPlain(fresh, "size", 40.0f); // a size glide: where the delays update becomes audible
+        setPlain(fresh, "size", 40.0f); // a size glide from the first block on
         auto signal = input;
-        runBlocks(fresh, signal, std::move(blocks));
-        return signal.left;
+        test::Stereo before(changeAt), after(signal.size() - changeAt);
+        std::copy_n(signal.left.begin(), changeAt, before.left.begin());
+        std::copy_n(signal.right.begin(), changeAt, before.right.begin());
+        std::copy(signal.left.begin() + changeAt, signal.left.end(), after.left.begin());
+        std::copy(signal.right.begin() + changeAt, signal.right.end(), after.right.begin());
+        runBlocks(fresh, before, blocks);
+        for (const auto& [id, value] : { std::pair { "blur", 95.0f }, { "decay", 2.0f }, { "highcut", 9000.0f },
+                                         { "damping", 70.0f }, { "mix", 60.0f }, { "output", -6.0f } })
+            setPlain(fresh, id, value);
+        runBlocks(fresh, after, blocks);
+        before.left.insert(before.left.end(), after.left.begin(), after.left.end());
+        return before.left;
     };
 
-    const auto whole = outputFor({ 600 });
-    EXPECT_EQ(whole, outputFor({ 256, 256, 88 }));
-    EXPECT_NE(whole, outputFor({ 300, 300 }));
+    const auto expected = outputFor({ 512 });
+    ASSERT_GT(test::peak(expected), 0.01f);
+    std::vector<int> random;
+    std::mt19937 generator(3);
+    for (int i = 0; i < 500; ++i)
+        random.push_back(std::uniform_int_distribution<int>(1, 4096)(generator));
+    for (const auto& blocks : std::vector<std::vector<int>> { { 1 }, { 7 }, { 32 }, { 100 }, { 4096 }, { 256, 256, 88 }, random })
+    {
+        const auto actual = outputFor(blocks);
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(actual[i], expected[i]) << "blocks of " << blocks[0] << (blocks.size() > 1 ? " and more" : "") << ", sample " << i;
+    }
 }
 
 TEST_F(HalcyraAudio, MixRampReachesItsTargetInFiftyMilliseconds)

@@ -1,72 +1,80 @@
 #include "AllpassStage.h"
 
 #include "DelayLine.h"
-#include "Float4.h"
-#include "Float8.h"
+#include "EngineTopology.h"
+#include "Lanes.h"
 
 #include <algorithm>
 
 namespace halcyra
 {
 
+namespace
+{
+// Lanes samples at a time: a sample reads what the stage wrote `delay` samples earlier, which
+// with a delay of at least `F::width` an earlier group wrote, as one at a time. Returns how far
+// it got.
+template <typename F>
+inline int allpassLanes(float* x, float gain, const float* delayedRun, float* written, int from, int stretch)
+{
+    const auto g = F::broadcast(gain);
+    auto i = from;
+    for (; i + F::width <= stretch; i += F::width)
+    {
+        const auto delayed = F::load(delayedRun + i);
+        const auto v = F::load(x + i) - g * delayed;
+        v.store(written + i);
+        (delayed + g * v).store(x + i);
+    }
+    return i;
+}
+} // namespace
+
+int AllpassStage::delayFor(float factor, float milliseconds, float sampleRate)
+{
+    return std::max(2, static_cast<int>(factor * milliseconds * sampleRate / 1000.0f));
+}
+
 void AllpassStage::prepare(float factor, float milliseconds, float sampleRate)
 {
-    const auto samples = std::max(2, static_cast<int>(factor * milliseconds * sampleRate / 1000.0f));
+    const auto samples = delayFor(factor, milliseconds, sampleRate);
     delay = static_cast<uint32_t>(samples);
-    buffer.assign(static_cast<size_t>(powerOfTwoAtLeast(samples + 6)), 0.0f);
+    buffer.assign(static_cast<size_t>(topology::powerOfTwoAtLeast(samples + 6)), 0.0f);
     buffer.shrink_to_fit();
     mask = static_cast<uint32_t>(buffer.size()) - 1;
 }
 
-void AllpassStage::processBlock(float* samples, Gains gains, int length, uint32_t now, bool wide)
-{
-    if (gains.perSample)
-        run<true>(samples, gains.values, length, now, wide);
-    else
-        run<false>(samples, gains.values, length, now, wide);
-}
-
-void AllpassStage::processSeries(AllpassStage* stages, int count, float* samples, Gains gains, int length, uint32_t now, bool wide)
+void AllpassStage::processSeries(AllpassStage* stages, int count, float* samples, const GainRun* runs, int runCount,
+                                 uint32_t now, bool wide)
 {
 #if HALCYRA_HAS_WIDE
     if (wide)
     {
-        processSeriesWide(stages, count, samples, gains, length, now);
+        processSeriesWide(stages, count, samples, runs, runCount, now);
         return;
     }
 #endif
+    (void) wide;
     for (int i = 0; i < count; ++i)
-        stages[i].processBlock(samples, gains, length, now, false);
+        for (int r = 0; r < runCount; ++r)
+            stages[i].run<false>(samples + runs[r].from, runs[r].to - runs[r].from, runs[r].gain,
+                                 now + static_cast<uint32_t>(runs[r].from));
 }
 
 #if HALCYRA_HAS_WIDE
-HALCYRA_WIDE void AllpassStage::processSeriesWide(AllpassStage* stages, int count, float* samples, Gains gains, int length, uint32_t now)
+HALCYRA_WIDE void AllpassStage::processSeriesWide(AllpassStage* stages, int count, float* samples, const GainRun* runs,
+                                                  int runCount, uint32_t now)
 {
     for (int i = 0; i < count; ++i)
-    {
-        if (gains.perSample)
-            stages[i].run<true>(samples, gains.values, length, now, true);
-        else
-            stages[i].run<false>(samples, gains.values, length, now, true);
-    }
+        for (int r = 0; r < runCount; ++r)
+            stages[i].run<true>(samples + runs[r].from, runs[r].to - runs[r].from, runs[r].gain,
+                                now + static_cast<uint32_t>(runs[r].from));
 }
 #endif
 
-template <bool perSample>
-void AllpassStage::run(float* samples, const float* gains, int length, uint32_t now, bool useWide)
+template <bool allowWide>
+void AllpassStage::run(float* samples, int length, float gain, uint32_t now)
 {
-    const auto gainOf = [gains](int i) { return perSample ? gains[i] : gains[0]; };
-    // Four at a time, a sample reads what the stage wrote `delay` samples earlier: with a delay of
-    // at least four that was written by an earlier group, as one at a time.
-    // Eight at a time likewise needs a delay of at least eight.
-    const auto wide = useWide && delay >= 8;
-    if (delay < 4)
-    {
-        for (int i = 0; i < length; ++i)
-            samples[i] = process(samples[i], gainOf(i), now + static_cast<uint32_t>(i));
-        return;
-    }
-
     auto* memory = buffer.data();
     const auto size = mask + 1;
     for (int done = 0; done < length;)
@@ -79,52 +87,19 @@ void AllpassStage::run(float* samples, const float* gains, int length, uint32_t 
         const auto* delayedRun = memory + readFrom;
         auto* written = memory + writeFrom;
         auto* x = samples + done;
-        const auto* g = perSample ? gains + done : gains;
 
-        int i = wide ? processWide<perSample>(x, g, delayedRun, written, stretch) : 0;
-        for (; i + 4 <= stretch; i += 4)
-        {
-            const auto gain = perSample ? Float4::load(g + i) : Float4::broadcast(g[0]);
-            const auto delayed = Float4::load(delayedRun + i);
-            const auto v = Float4::load(x + i) - gain * delayed;
-            v.store(written + i);
-            (delayed + gain * v).store(x + i);
-        }
-        for (; i < stretch; ++i)
-        {
-            const auto gain = perSample ? g[i] : g[0];
-            const auto delayed = delayedRun[i];
-            const auto v = x[i] - gain * delayed;
-            written[i] = v;
-            x[i] = delayed + gain * v;
-        }
+        int i = 0;
+#if HALCYRA_HAS_WIDE
+        if constexpr (allowWide)
+            if (delay >= 8)
+                i = allpassLanes<Float8>(x, gain, delayedRun, written, i, stretch);
+#endif
+        if (delay >= 4)
+            i = allpassLanes<Float4>(x, gain, delayedRun, written, i, stretch);
+        allpassLanes<Float1>(x, gain, delayedRun, written, i, stretch);
         done += stretch;
     }
 }
-
-#if HALCYRA_HAS_WIDE
-template <bool perSample>
-HALCYRA_WIDE int AllpassStage::processWide(float* x, const float* gains, const float* delayedRun, float* written, int stretch) const
-{
-    const auto constant = Float8::broadcast(gains[0]);
-    int i = 0;
-    for (; i + 8 <= stretch; i += 8)
-    {
-        const auto gain = perSample ? Float8::load(gains + i) : constant;
-        const auto delayed = Float8::load(delayedRun + i);
-        const auto v = Float8::load(x + i) - gain * delayed;
-        v.store(written + i);
-        (delayed + gain * v).store(x + i);
-    }
-    return i;
-}
-#else
-template <bool perSample>
-int AllpassStage::processWide(float*, const float*, const float*, float*, int) const
-{
-    return 0;
-}
-#endif
 
 void AllpassStage::prefetch(int length, uint32_t now) const
 {

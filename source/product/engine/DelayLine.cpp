@@ -7,14 +7,6 @@
 namespace halcyra
 {
 
-int powerOfTwoAtLeast(int length)
-{
-    int capacity = 1;
-    while (capacity < length)
-        capacity <<= 1;
-    return capacity;
-}
-
 float peakMagnitude(const float* data, std::size_t count)
 {
     float peak = 0.0f;

@@ -11,9 +11,6 @@
 namespace halcyra
 {
 
-// Smallest power of two that is at least `length`.
-int powerOfTwoAtLeast(int length);
-
 // The largest magnitude among `count` floats (a value that is not a number counts as loud).
 float peakMagnitude(const float* data, std::size_t count);
 

@@ -1,15 +1,16 @@
-// Four floats processed together: SSE2 on x86 (every x86-64 processor has it), plain arrays
-// elsewhere. Just the operations the engine's eight-line tank, cloud taps and shimmer reads need.
+// Four floats processed together: SSE2 where the compiler targets it (every x86-64 processor has
+// it), plain arrays in a build with HALCYRA_PLAIN_LANES (the path of processors without it, built
+// and tested as its own engine library). Both give the same bits: the plain form does, lane by
+// lane, what the instruction does. The interface is the one every lane type has (Lanes.h).
 #pragma once
 
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#if defined(__SSE2__) && !defined(HALCYRA_PLAIN_LANES)
 #define HALCYRA_SSE2 1
 #include <emmintrin.h>
 #else
 #define HALCYRA_SSE2 0
-#include <cmath>
 #include <cstring>
 #include <utility>
 #endif
@@ -17,48 +18,68 @@
 namespace halcyra
 {
 
-#if HALCYRA_SSE2
-
 struct Int4;
+
+#if HALCYRA_SSE2
 
 struct Float4
 {
+    using Int = Int4;
+    static constexpr int width = 4;
     __m128 v;
 
     static Float4 load(const float* p) { return { _mm_loadu_ps(p) }; }
     static Float4 broadcast(float x) { return { _mm_set1_ps(x) }; }
     static Float4 of(float a, float b, float c, float d) { return { _mm_setr_ps(a, b, c, d) }; }
+    // even, odd, even, odd.
+    static Float4 alternating(float even, float odd) { return of(even, odd, even, odd); }
     void store(float* p) const { _mm_storeu_ps(p, v); }
 
     friend Float4 operator+(Float4 a, Float4 b) { return { _mm_add_ps(a.v, b.v) }; }
     friend Float4 operator-(Float4 a, Float4 b) { return { _mm_sub_ps(a.v, b.v) }; }
     friend Float4 operator*(Float4 a, Float4 b) { return { _mm_mul_ps(a.v, b.v) }; }
+    friend Float4 operator/(Float4 a, Float4 b) { return { _mm_div_ps(a.v, b.v) }; }
 
-    // Lane-wise a > b ? whenTrue : whenFalse.
+    Float4 magnitude() const { return { _mm_andnot_ps(_mm_set1_ps(-0.0f), v) }; }
+    // The magnitude of this lane with the sign of `sign` (std::copysign).
+    Float4 withSignOf(Float4 sign) const
+    {
+        const auto signBit = _mm_set1_ps(-0.0f);
+        return { _mm_or_ps(_mm_andnot_ps(signBit, v), _mm_and_ps(signBit, sign.v)) };
+    }
+    // Lane-wise a > b ? a : b, and a < b ? a : b (b where either is not a number).
+    static Float4 max(Float4 a, Float4 b) { return { _mm_max_ps(a.v, b.v) }; }
+    static Float4 min(Float4 a, Float4 b) { return { _mm_min_ps(a.v, b.v) }; }
+
+    // Lane-wise a > b ? whenTrue : whenFalse, and a < b ? whenTrue : whenFalse.
     static Float4 selectGreater(Float4 a, Float4 b, Float4 whenTrue, Float4 whenFalse)
     {
-        const auto mask = _mm_cmpgt_ps(a.v, b.v);
-        return { _mm_or_ps(_mm_and_ps(mask, whenTrue.v), _mm_andnot_ps(mask, whenFalse.v)) };
+        return select(_mm_cmpgt_ps(a.v, b.v), whenTrue, whenFalse);
+    }
+    static Float4 selectLess(Float4 a, Float4 b, Float4 whenTrue, Float4 whenFalse)
+    {
+        return select(_mm_cmplt_ps(a.v, b.v), whenTrue, whenFalse);
     }
 
     // True when any lane's magnitude exceeds `limit`.
     bool anyMagnitudeAbove(float limit) const
     {
-        const auto magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
-        return _mm_movemask_ps(_mm_cmpgt_ps(magnitude, _mm_set1_ps(limit))) != 0;
+        return _mm_movemask_ps(_mm_cmpgt_ps(magnitude().v, _mm_set1_ps(limit))) != 0;
     }
-
-    // Rows become columns: a 4 x 4 block turned over its diagonal.
-    static void transpose(Float4& a, Float4& b, Float4& c, Float4& d) { _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v); }
-
-    Float4 magnitude() const { return { _mm_andnot_ps(_mm_set1_ps(-0.0f), v) }; }
     // True when, in any lane, `before` differs from `after` and a > b.
     static bool anyMovedAndGreater(Float4 before, Float4 after, Float4 a, Float4 b)
     {
         return _mm_movemask_ps(_mm_and_ps(_mm_cmpneq_ps(before.v, after.v), _mm_cmpgt_ps(a.v, b.v))) != 0;
     }
-    // Lane-wise a > b ? a : b (b where either is not a number).
-    static Float4 max(Float4 a, Float4 b) { return { _mm_max_ps(a.v, b.v) }; }
+
+    // Rows become columns: a 4 x 4 block turned over its diagonal.
+    static void transpose(Float4& a, Float4& b, Float4& c, Float4& d) { _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v); }
+
+private:
+    static Float4 select(__m128 mask, Float4 whenTrue, Float4 whenFalse)
+    {
+        return { _mm_or_ps(_mm_and_ps(mask, whenTrue.v), _mm_andnot_ps(mask, whenFalse.v)) };
+    }
 };
 
 struct Int4
@@ -67,6 +88,8 @@ struct Int4
 
     static Int4 broadcast(int x) { return { _mm_set1_epi32(x) }; }
     static Int4 of(int a, int b, int c, int d) { return { _mm_setr_epi32(a, b, c, d) }; }
+    static Int4 ramp() { return of(0, 1, 2, 3); }
+    static Int4 load(const int32_t* p) { return { _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)) }; }
     void store(int32_t* p) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
     // floor(x) per lane, exact for |x| below 2^31.
@@ -78,6 +101,8 @@ struct Int4
     }
 
     Float4 toFloat() const { return { _mm_cvtepi32_ps(v) }; }
+    // The lanes' bits read as floats.
+    Float4 bitsAsFloat() const { return { _mm_castsi128_ps(v) }; }
 
     // memory[index] per lane.
     Float4 gather(const float* memory) const
@@ -101,15 +126,16 @@ struct Int4
 
 #else
 
-struct Int4;
-
 struct Float4
 {
+    using Int = Int4;
+    static constexpr int width = 4;
     float v[4];
 
     static Float4 load(const float* p) { return { { p[0], p[1], p[2], p[3] } }; }
     static Float4 broadcast(float x) { return { { x, x, x, x } }; }
     static Float4 of(float a, float b, float c, float d) { return { { a, b, c, d } }; }
+    static Float4 alternating(float even, float odd) { return of(even, odd, even, odd); }
     void store(float* p) const { std::memcpy(p, v, sizeof(v)); }
 
     template <typename Op>
@@ -120,6 +146,13 @@ struct Float4
     friend Float4 operator+(Float4 a, Float4 b) { return each(a, b, [](float x, float y) { return x + y; }); }
     friend Float4 operator-(Float4 a, Float4 b) { return each(a, b, [](float x, float y) { return x - y; }); }
     friend Float4 operator*(Float4 a, Float4 b) { return each(a, b, [](float x, float y) { return x * y; }); }
+    friend Float4 operator/(Float4 a, Float4 b) { return each(a, b, [](float x, float y) { return x / y; }); }
+
+    // The sign bit cleared, or taken from `sign`, as the instructions do (not a number included).
+    Float4 magnitude() const { return each(*this, *this, [](float x, float) { return withSign(x, 0.0f); }); }
+    Float4 withSignOf(Float4 sign) const { return each(*this, sign, [](float x, float s) { return withSign(x, s); }); }
+    static Float4 max(Float4 a, Float4 b) { return each(a, b, [](float x, float y) { return x > y ? x : y; }); }
+    static Float4 min(Float4 a, Float4 b) { return each(a, b, [](float x, float y) { return x < y ? x : y; }); }
 
     static Float4 selectGreater(Float4 a, Float4 b, Float4 whenTrue, Float4 whenFalse)
     {
@@ -128,14 +161,19 @@ struct Float4
             result.v[i] = a.v[i] > b.v[i] ? whenTrue.v[i] : whenFalse.v[i];
         return result;
     }
+    static Float4 selectLess(Float4 a, Float4 b, Float4 whenTrue, Float4 whenFalse)
+    {
+        Float4 result;
+        for (int i = 0; i < 4; ++i)
+            result.v[i] = a.v[i] < b.v[i] ? whenTrue.v[i] : whenFalse.v[i];
+        return result;
+    }
 
     bool anyMagnitudeAbove(float limit) const
     {
-        return (v[0] > limit || -v[0] > limit) || (v[1] > limit || -v[1] > limit) || (v[2] > limit || -v[2] > limit)
-               || (v[3] > limit || -v[3] > limit);
+        const auto m = magnitude();
+        return m.v[0] > limit || m.v[1] > limit || m.v[2] > limit || m.v[3] > limit;
     }
-
-    Float4 magnitude() const { return { { std::abs(v[0]), std::abs(v[1]), std::abs(v[2]), std::abs(v[3]) } }; }
     static bool anyMovedAndGreater(Float4 before, Float4 after, Float4 a, Float4 b)
     {
         auto any = false;
@@ -143,7 +181,6 @@ struct Float4
             any = any || (before.v[i] != after.v[i] && a.v[i] > b.v[i]);
         return any;
     }
-    static Float4 max(Float4 a, Float4 b) { return each(a, b, [](float x, float y) { return x > y ? x : y; }); }
 
     static void transpose(Float4& a, Float4& b, Float4& c, Float4& d)
     {
@@ -151,6 +188,27 @@ struct Float4
         for (int i = 0; i < 4; ++i)
             for (int k = i + 1; k < 4; ++k)
                 std::swap(rows[i]->v[k], rows[k]->v[i]);
+    }
+
+    static float flippedSign(float x)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &x, sizeof(bits));
+        bits ^= 0x80000000u;
+        float result;
+        std::memcpy(&result, &bits, sizeof(result));
+        return result;
+    }
+
+    static float withSign(float x, float sign)
+    {
+        uint32_t bits, signBits;
+        std::memcpy(&bits, &x, sizeof(bits));
+        std::memcpy(&signBits, &sign, sizeof(signBits));
+        bits = (bits & 0x7fffffffu) | (signBits & 0x80000000u);
+        float result;
+        std::memcpy(&result, &bits, sizeof(result));
+        return result;
     }
 };
 
@@ -160,6 +218,8 @@ struct Int4
 
     static Int4 broadcast(int x) { return { { x, x, x, x } }; }
     static Int4 of(int a, int b, int c, int d) { return { { a, b, c, d } }; }
+    static Int4 ramp() { return of(0, 1, 2, 3); }
+    static Int4 load(const int32_t* p) { return { { p[0], p[1], p[2], p[3] } }; }
     void store(int32_t* p) const { std::memcpy(p, v, sizeof(v)); }
 
     static Int4 floorOf(Float4 x)
@@ -177,40 +237,36 @@ struct Int4
     {
         return { { static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3]) } };
     }
+    Float4 bitsAsFloat() const
+    {
+        Float4 result;
+        std::memcpy(result.v, v, sizeof(v));
+        return result;
+    }
 
     Float4 gather(const float* memory) const { return Float4::of(memory[v[0]], memory[v[1]], memory[v[2]], memory[v[3]]); }
 
-    friend Int4 operator+(Int4 a, Int4 b) { return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } }; }
-    friend Int4 operator-(Int4 a, Int4 b) { return { { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] } }; }
-    friend Int4 operator&(Int4 a, Int4 b) { return { { a.v[0] & b.v[0], a.v[1] & b.v[1], a.v[2] & b.v[2], a.v[3] & b.v[3] } }; }
+    template <typename Op>
+    static Int4 each(Int4 a, Int4 b, Op op)
+    {
+        return { { op(a.v[0], b.v[0]), op(a.v[1], b.v[1]), op(a.v[2], b.v[2]), op(a.v[3], b.v[3]) } };
+    }
+    friend Int4 operator+(Int4 a, Int4 b) { return each(a, b, [](int32_t x, int32_t y) { return x + y; }); }
+    friend Int4 operator-(Int4 a, Int4 b) { return each(a, b, [](int32_t x, int32_t y) { return x - y; }); }
+    friend Int4 operator&(Int4 a, Int4 b) { return each(a, b, [](int32_t x, int32_t y) { return x & y; }); }
     Int4 shiftedLeft(int bits) const
     {
-        return { { v[0] << bits, v[1] << bits, v[2] << bits, v[3] << bits } };
+        return each(*this, *this, [bits](int32_t x, int32_t) { return static_cast<int32_t>(static_cast<uint32_t>(x) << bits); });
     }
     Float4 flipSignWhereOdd(Float4 x) const
     {
         Float4 result;
         for (int i = 0; i < 4; ++i)
-            result.v[i] = (v[i] & 1) != 0 ? -x.v[i] : x.v[i];
+            result.v[i] = (v[i] & 1) != 0 ? Float4::flippedSign(x.v[i]) : x.v[i];
         return result;
     }
 };
 
 #endif
-
-// sin(x) per lane for x in [-2π, 4π]: the same reduction and polynomial as fastSin.
-inline Float4 sin4(Float4 x)
-{
-    const auto k = Int4::floorOf(x * Float4::broadcast(0.318309886183791f) + Float4::broadcast(8.5f)) - Int4::broadcast(8);
-    const auto kf = k.toFloat();
-    const auto r = (x - kf * Float4::broadcast(3.140625f)) - kf * Float4::broadcast(9.67653589793e-4f);
-    const auto r2 = r * r;
-    auto p = Float4::broadcast(-2.5052108e-8f);
-    p = p * r2 + Float4::broadcast(2.7557319e-6f);
-    p = p * r2 - Float4::broadcast(1.9841270e-4f);
-    p = p * r2 + Float4::broadcast(8.3333333e-3f);
-    p = p * r2 - Float4::broadcast(1.6666667e-1f);
-    return k.flipSignWhereOdd(r + r * r2 * p);
-}
 
 } // namespace halcyra

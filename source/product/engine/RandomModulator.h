@@ -35,6 +35,19 @@ struct RandomModulator
         value += (target - value) * coefficient;
         return value;
     }
+
+    // How many steps from now draw no new target.
+    int stepsBeforeNextDraw() const { return countdown - 1; }
+
+    // `samples` (at most stepsBeforeNextDraw()) steps: only the glide moves.
+    void glide(int samples)
+    {
+        countdown -= samples;
+        auto glided = value;
+        for (int i = 0; i < samples; ++i)
+            glided += (target - glided) * coefficient;
+        value = glided;
+    }
 };
 
 } // namespace halcyra

@@ -1,7 +1,7 @@
 #include "ShimmerVoice.h"
 
 #include "EngineMath.h"
-#include "Float4.h"
+#include "EngineTopology.h"
 #include "StableMath.h"
 
 #include <algorithm>
@@ -15,7 +15,7 @@ void ShimmerVoice::prepare(float sampleRate)
     windowLength = 0.09f * sampleRate;
     phaseStep = (1.0f - ratio) / windowLength;
     for (int i = 0; i < 2; ++i)
-        lines[i].resize(powerOfTwoAtLeast(static_cast<int>(0.09f * sampleRate) + 12));
+        lines[i].resize(topology::powerOfTwoAtLeast(static_cast<int>(0.09f * sampleRate) + 12));
     phase = 0.0f;
 }
 
@@ -46,22 +46,15 @@ float ShimmerVoice::duckGain(float shimmerAmount, float level)
     return shimmerAmount / (1.0f + 6.0f * std::max(level - 0.2f, 0.0f));
 }
 
-void ShimmerVoice::advancePhase()
-{
-    phase += phaseStep;
-    if (phase < 0.0f || phase >= 1.0f) // inside, the floor is 0 and subtracting it changes no bit
-        phase -= static_cast<float>(floorToInt(phase));
-}
-
 void ShimmerVoice::process(float previousLeft, float previousRight, float z, float& outLeft, float& outRight)
 {
     // The lines listen on every sample, so that turning the voice on never reads stale audio.
     lines[0].write(previousRight);
     lines[1].write(previousLeft);
 
+    phase = nextPhase(phase);
     if (!(amount > 0.0001f && z < 0.999f))
     {
-        advancePhase();
         outLeft = outRight = 0.0f;
         return;
     }
@@ -73,14 +66,8 @@ void ShimmerVoice::process(float previousLeft, float previousRight, float z, flo
 
     // Each line is read twice, half a window apart; a raised cosine fades each read in and out
     // so that the jump when a read position wraps is never heard. Lanes: line 0 A, B, line 1 A, B.
-    // Advance the phase (lane 0 keeps it) and derive the reads half a window ahead.
-    const auto stepped = Float4::broadcast(phase) + Float4::broadcast(phaseStep);
-    const auto advanced = stepped - Int4::floorOf(stepped).toFloat();
-    const auto ahead = advanced + Float4::of(0.0f, 0.5f, 0.0f, 0.5f);
+    const auto ahead = Float4::broadcast(phase) + Float4::of(0.0f, 0.5f, 0.0f, 0.5f);
     const auto readPhases = ahead - Int4::floorOf(ahead).toFloat();
-    alignas(16) float lanes[4];
-    readPhases.store(lanes);
-    phase = lanes[0];
     const auto newest0 = static_cast<float>(lines[0].getWriteIndex() - 1);
     const auto newest1 = static_cast<float>(lines[1].getWriteIndex() - 1);
     const auto p = Float4::of(newest0, newest0, newest1, newest1)
@@ -88,16 +75,15 @@ void ShimmerVoice::process(float previousLeft, float previousRight, float z, flo
     const auto index = Int4::floorOf(p);
     const auto mask = Int4::broadcast(lines[0].getMask());
     alignas(16) int32_t first[4], second[4];
-    alignas(16) float weighted[4];
     (index & mask).store(first);
     ((index + Int4::broadcast(1)) & mask).store(second);
-
     const auto* line0 = lines[0].data();
     const auto* line1 = lines[1].data();
     const auto a = Float4::of(line0[first[0]], line0[first[1]], line1[first[2]], line1[first[3]]);
     const auto b = Float4::of(line0[second[0]], line0[second[1]], line1[second[2]], line1[second[3]]);
     const auto reads = a + (b - a) * (p - index.toFloat());
-    const auto cosine = sin4(readPhases * Float4::broadcast(twoPi) + Float4::broadcast(1.5707963267948966f));
+    const auto cosine = lanes::sin(readPhases * Float4::broadcast(twoPi) + Float4::broadcast(lanes::quarterTurn));
+    alignas(16) float weighted[4];
     ((Float4::broadcast(0.5f) - Float4::broadcast(0.5f) * cosine) * reads).store(weighted);
 
     const float shifted[2] = { weighted[0] + weighted[1], weighted[2] + weighted[3] };
@@ -105,7 +91,7 @@ void ShimmerVoice::process(float previousLeft, float previousRight, float z, flo
     for (int l = 0; l < 2; ++l)
     {
         lows[l] += (shifted[l] - lows[l]) * lowCoefficient;
-        outputs[l] = fastTanh(gain * lows[l]) * open;
+        outputs[l] = lanes::tanh(Float1 { gain * lows[l] }).v * open;
     }
 
     outLeft = outputs[0];
@@ -118,7 +104,7 @@ void ShimmerVoice::skip(int count)
     for (auto& line : lines)
         line.skip(count);
     for (int j = 0; j < count; ++j)
-        advancePhase();
+        phase = nextPhase(phase);
 }
 
 float ShimmerVoice::peak() const
@@ -192,12 +178,7 @@ void ShimmerVoice::followPiece(const float* previousLeft, const float* previousR
     auto stepping = phase;
     for (int j = 0; j < length; ++j)
     {
-        // process() takes the floor of the stepped phase and again after adding 0; inside [0, 1)
-        // each floor is 0 and subtracting it changes no bit.
-        const auto stepped = stepping + phaseStep;
-        const auto advanced = stepped < 0.0f || stepped >= 1.0f ? stepped - static_cast<float>(floorToInt(stepped)) : stepped;
-        const auto ahead = advanced + 0.0f;
-        stepping = ahead >= 1.0f ? ahead - 1.0f : ahead;
+        stepping = nextPhase(stepping);
         piecePhase[j] = stepping;
     }
     phase = stepping;
@@ -252,7 +233,7 @@ HALCYRA_WIDE void ShimmerVoice::readPieceWide(int firstWrite, int length)
             const auto fraction = p - index.toFloat();
             const auto first = index & mask;
             const auto second = (index + Int8::broadcast(1)) & mask;
-            const auto cosine = sin8(readPhase * Float8::broadcast(twoPi) + Float8::broadcast(1.5707963267948966f));
+            const auto cosine = lanes::sin(readPhase * Float8::broadcast(twoPi) + Float8::broadcast(lanes::quarterTurn));
             const auto weight = half - half * cosine;
             for (int l = 0; l < 2; ++l)
             {
@@ -278,14 +259,14 @@ HALCYRA_WIDE void ShimmerVoice::shapePieceWide(const float* z, float* outLeft, f
         const auto above = Float8::max(Float8::load(pieceEnvelope + j) - Float8::broadcast(0.2f), Float8::broadcast(0.0f));
         const auto gain = Float8::broadcast(amount) / (one + Float8::broadcast(6.0f) * above);
         const auto open = one - Float8::load(z + j);
-        (tanh8(gain * Float8::load(pieceLows[0] + j)) * open).store(outLeft + j);
-        (tanh8(gain * Float8::load(pieceLows[1] + j)) * open).store(outRight + j);
+        (lanes::tanh(gain * Float8::load(pieceLows[0] + j)) * open).store(outLeft + j);
+        (lanes::tanh(gain * Float8::load(pieceLows[1] + j)) * open).store(outRight + j);
     }
     for (; j < length; ++j)
     {
         const auto gain = duckGain(amount, pieceEnvelope[j]);
-        outLeft[j] = fastTanh(gain * pieceLows[0][j]) * (1.0f - z[j]);
-        outRight[j] = fastTanh(gain * pieceLows[1][j]) * (1.0f - z[j]);
+        outLeft[j] = lanes::tanh(Float1 { gain * pieceLows[0][j] }).v * (1.0f - z[j]);
+        outRight[j] = lanes::tanh(Float1 { gain * pieceLows[1][j] }).v * (1.0f - z[j]);
     }
 }
 #endif

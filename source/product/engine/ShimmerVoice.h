@@ -4,7 +4,7 @@
 #pragma once
 
 #include "DelayLine.h"
-#include "Float8.h"
+#include "Lanes.h"
 
 namespace halcyra
 {
@@ -48,7 +48,15 @@ public:
 private:
     static constexpr int maxPiece = 128;
 
-    void advancePhase();
+    // The read phase one sample on: it moves by (1 - ratio) / window and wraps into [0, 1).
+    float nextPhase(float from) const
+    {
+        const auto stepped = from + phaseStep;
+        // Inside [0, 1) the floor is 0 and subtracting it changes no bit; a step just below 0
+        // can round to exactly 1, which wraps to 0.
+        const auto advanced = stepped < 0.0f || stepped >= 1.0f ? stepped - static_cast<float>(floorToInt(stepped)) : stepped;
+        return advanced >= 1.0f ? advanced - 1.0f : advanced;
+    }
     void processPiece(const float* previousLeft, const float* previousRight, const float* z, float* outLeft,
                       float* outRight, int length);
     void followPiece(const float* previousLeft, const float* previousRight, int length);

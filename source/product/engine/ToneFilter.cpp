@@ -3,35 +3,24 @@
 #include "StableMath.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace halcyra
 {
 
-void ToneFilter::setCutoff(float frequency, float minimum, float maximum, float sampleRate)
+ToneFilter::Cutoff ToneFilter::cutoffFor(float frequency, float minimum, float maximum, float sampleRate)
 {
-    // The same request gives the same coefficients: while other settings glide, this one's
-    // tangent is not taken again.
-    const std::array<float, 4> request { frequency, minimum, maximum, sampleRate };
-    if (request == lastRequest)
-        return;
-    lastRequest = request;
-
     constexpr float pi = 3.14159265358979f;
     const auto cutoff = std::min(std::clamp(frequency, minimum, maximum), 0.48f * sampleRate);
     const auto g = stableTan(pi * cutoff / sampleRate);
     const auto damping = 1.6666666f;
     const auto first = 1.0f / (1.0f + g * (g + damping));
-    k = Float4::broadcast(damping);
-    a1 = Float4::broadcast(first);
-    a2 = Float4::broadcast(g * first);
-    a3 = Float4::broadcast(g * (g * first));
+    return { Float4::broadcast(damping), Float4::broadcast(first), Float4::broadcast(g * first), Float4::broadcast(g * (g * first)) };
 }
 
 void ToneFilter::clear()
 {
-    ic1 = ic2 = q1 = q2 = Float4::broadcast(0.0f);
+    ic1 = ic2 = Float4::broadcast(0.0f);
 }
 
 float ToneFilter::peak() const

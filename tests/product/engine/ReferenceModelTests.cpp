@@ -1,7 +1,7 @@
 // The product engine against a plain, independent model of the same description, sample by
 // sample, through setting changes, freeze and shimmer.
 #include "product/engine/CloudEngine.h"
-#include "product/reference/ReferenceCloudEngine.h"
+#include "product/engine/reference/ReferenceCloudEngine.h"
 #include "support/AudioAnalysis.h"
 #include "support/EngineRender.h"
 

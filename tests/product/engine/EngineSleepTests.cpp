@@ -1,7 +1,7 @@
 // The engine asleep in silence: it falls asleep once its tail is below -140 dBFS, wakes on the
 // first louder sample as the engine that never slept (within 1e-6 of full scale), never sleeps
-// while frozen or while a setting glides, and the processor's meters go on counting windows.
-#include "product/Halcyra.h"
+// while frozen or while a setting glides, and sleeps again once every glide has landed.
+#include "product/engine/CloudEngine.h"
 #include "support/AudioAnalysis.h"
 #include "support/EngineRender.h"
 
@@ -100,41 +100,41 @@ TEST(EngineSleep, FrozenOrGlidingItStaysAwake)
     EXPECT_FALSE(engine.isAsleep());
 }
 
-TEST(EngineSleep, TheProcessorsMetersGoOnCountingWhileItSleeps)
+// A glide of any setting, up or down, lands and lets the engine sleep again in the silence after
+// it: a setting that never landed kept it awake for the rest of the session.
+TEST(EngineSleep, SleepsAgainOnceAGlideHasLanded)
 {
-    halcyra::Halcyra processor;
-    processor.getParameterState().getParameter("decay")->setValueNotifyingHost(
-        processor.getParameterState().getParameter("decay")->convertTo0to1(1.5f));
-    processor.prepareToPlay(48000.0, 480);
-    juce::AudioBuffer<float> buffer(2, 480);
-    juce::MidiBuffer midi;
-    juce::Random random(5);
-    for (int block = 0; block < 50; ++block)
+    const test::FlushDenormals flush;
+    struct Change
     {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 480; ++i)
-                buffer.setSample(ch, i, random.nextFloat() - 0.5f);
-        processor.processBlock(buffer, midi);
-    }
-    for (int block = 0; block < 1500; ++block) // 15 s of silence
+        const char* what;
+        float EngineSettings::*setting;
+        float to;
+    };
+    const Change changes[] = {
+        { "decay 8 -> 2 s", &EngineSettings::decay, 2.0f },        { "flutter 0.2 -> 0.9", &EngineSettings::flutter, 0.9f },
+        { "blur 0.6 -> 1", &EngineSettings::blur, 1.0f },          { "damping 0.35 -> 0.7", &EngineSettings::damping, 0.7f },
+        { "diffusion 0.8 -> 0.3", &EngineSettings::diffusion, 0.3f }, { "mod 0.3 -> 0.8", &EngineSettings::mod, 0.8f },
+        { "high cut 12 -> 9 kHz", &EngineSettings::highcut, 9000.0f }, { "low cut 60 -> 300 Hz", &EngineSettings::lowcut, 300.0f },
+    };
+    for (const auto& change : changes)
     {
-        buffer.clear();
-        processor.processBlock(buffer, midi);
-    }
-    ASSERT_TRUE(processor.getEngine().isAsleep());
+        SCOPED_TRACE(change.what);
+        EngineSettings settings;
+        settings.decay = 1.5f; // a tail that falls below -140 dBFS within seconds
+        if (change.setting == &EngineSettings::decay)
+            settings.decay = 8.0f;
+        CloudEngine engine;
+        engine.prepare(48000.0f, settings);
+        auto burst = test::noiseBurst(24000, 24000, 0.5f, 3);
+        test::renderInChunks(engine, burst);
 
-    // Asleep, every 10 ms block is one silent window, and the output is silence.
-    const auto written = processor.getMeters().writeCount.load();
-    for (int block = 0; block < 10; ++block)
-    {
-        buffer.clear();
-        processor.processBlock(buffer, midi);
-        EXPECT_EQ(buffer.getMagnitude(0, 480), 0.0f);
+        settings.*change.setting = change.to;
+        engine.setSettings(settings);
+        test::Stereo silence(48000 * 30);
+        test::renderInChunks(engine, silence);
+        EXPECT_TRUE(engine.isAsleep());
     }
-    EXPECT_EQ(processor.getMeters().writeCount.load(), written + 10);
-    const auto last = static_cast<size_t>((written + 9) % halcyra::Meters::historyLength);
-    EXPECT_EQ(processor.getMeters().wetHistory[last].load(), 0.0f);
-    EXPECT_TRUE(processor.getEngine().isAsleep());
 }
 
 } // namespace

@@ -1,0 +1,164 @@
+// The engine's lane functions, each written once for one, four and eight lanes (Float1, Float4,
+// Float8): sine, the negative exponential, tanh and the interpolated read of a ring. Every width
+// gives the bits of the one-lane form, so the engine's paths give the same samples. A lane type
+// offers load/broadcast/store, + - * /, magnitude, withSignOf, min, max, selectGreater/Less and an
+// Int type with floorOf, toFloat, gather, masks and shifts.
+#pragma once
+
+#include "Float4.h"
+#include "Float8.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace halcyra
+{
+
+struct Int1;
+
+// One float, with the interface of the wider lane types: the remainders of a block, and the
+// scalar form the wider ones are measured against.
+struct Float1
+{
+    using Int = Int1;
+    static constexpr int width = 1;
+    float v;
+
+    static Float1 load(const float* p) { return { *p }; }
+    static Float1 broadcast(float x) { return { x }; }
+    static Float1 alternating(float even, float) { return { even }; }
+    void store(float* p) const { *p = v; }
+
+    friend Float1 operator+(Float1 a, Float1 b) { return { a.v + b.v }; }
+    friend Float1 operator-(Float1 a, Float1 b) { return { a.v - b.v }; }
+    friend Float1 operator*(Float1 a, Float1 b) { return { a.v * b.v }; }
+    friend Float1 operator/(Float1 a, Float1 b) { return { a.v / b.v }; }
+
+    Float1 magnitude() const { return { withSign(v, 0.0f) }; }
+    Float1 withSignOf(Float1 sign) const { return { withSign(v, sign.v) }; }
+    static Float1 max(Float1 a, Float1 b) { return { a.v > b.v ? a.v : b.v }; }
+    static Float1 min(Float1 a, Float1 b) { return { a.v < b.v ? a.v : b.v }; }
+    static Float1 selectGreater(Float1 a, Float1 b, Float1 whenTrue, Float1 whenFalse) { return a.v > b.v ? whenTrue : whenFalse; }
+    static Float1 selectLess(Float1 a, Float1 b, Float1 whenTrue, Float1 whenFalse) { return a.v < b.v ? whenTrue : whenFalse; }
+    bool anyMagnitudeAbove(float limit) const { return magnitude().v > limit; }
+
+    static float withSign(float x, float sign)
+    {
+        uint32_t bits, signBits;
+        std::memcpy(&bits, &x, sizeof(bits));
+        std::memcpy(&signBits, &sign, sizeof(signBits));
+        bits = (bits & 0x7fffffffu) | (signBits & 0x80000000u);
+        float result;
+        std::memcpy(&result, &bits, sizeof(result));
+        return result;
+    }
+};
+
+struct Int1
+{
+    int32_t v;
+
+    static Int1 broadcast(int x) { return { x }; }
+    static Int1 ramp() { return { 0 }; }
+    static Int1 load(const int32_t* p) { return { *p }; }
+    static Int1 floorOf(Float1 x)
+    {
+        const auto truncated = static_cast<int32_t>(x.v);
+        return { truncated - static_cast<int32_t>(x.v < static_cast<float>(truncated)) };
+    }
+    Float1 toFloat() const { return { static_cast<float>(v) }; }
+    Float1 bitsAsFloat() const
+    {
+        Float1 result;
+        std::memcpy(&result.v, &v, sizeof(v));
+        return result;
+    }
+    Float1 gather(const float* memory) const { return { memory[v] }; }
+
+    friend Int1 operator+(Int1 a, Int1 b) { return { a.v + b.v }; }
+    friend Int1 operator-(Int1 a, Int1 b) { return { a.v - b.v }; }
+    friend Int1 operator&(Int1 a, Int1 b) { return { a.v & b.v }; }
+    Int1 shiftedLeft(int bits) const { return { static_cast<int32_t>(static_cast<uint32_t>(v) << bits) }; }
+    Float1 flipSignWhereOdd(Float1 x) const { return (v & 1) != 0 ? Float1 { -x.v } : x; }
+};
+
+namespace lanes
+{
+
+constexpr float twoPi = 6.283185307179586f;
+constexpr float quarterTurn = 1.5707963267948966f;
+
+// sin(x) for x in [-2π, 4π] (the engine's phases stay within [0, 2π + step]): reduced to
+// [-π/2, π/2] with π split so that k·π_hi is exact, then the odd Taylor polynomial to degree 11;
+// within a few float ulps of 1, below the rounding of the float phase itself.
+template <typename F>
+inline F sin(F x)
+{
+    using I = typename F::Int;
+    const auto k = I::floorOf(x * F::broadcast(0.318309886183791f) + F::broadcast(8.5f)) - I::broadcast(8);
+    const auto kf = k.toFloat();
+    const auto r = (x - kf * F::broadcast(3.140625f)) - kf * F::broadcast(9.67653589793e-4f);
+    const auto r2 = r * r;
+    auto p = F::broadcast(-2.5052108e-8f);
+    p = p * r2 + F::broadcast(2.7557319e-6f);
+    p = p * r2 - F::broadcast(1.9841270e-4f);
+    p = p * r2 + F::broadcast(8.3333333e-3f);
+    p = p * r2 - F::broadcast(1.6666667e-1f);
+    return k.flipSignWhereOdd(r + r * r2 * p); // sin(k·π + r) = (-1)^k · sin(r)
+}
+
+// e^x for x in [-80, 0]: Cody-Waite reduction to r in [-ln2/2, ln2/2], a degree-7 polynomial and
+// the power of two put straight into the exponent bits. Within a few float ulps.
+template <typename F>
+inline F expNegative(F x)
+{
+    using I = typename F::Int;
+    const auto n = I::floorOf(x * F::broadcast(1.44269504f) + F::broadcast(0.5f));
+    const auto nf = n.toFloat();
+    const auto r = (x - nf * F::broadcast(0.693359375f)) + nf * F::broadcast(2.12194440e-4f);
+    auto p = F::broadcast(1.9841270e-4f);
+    for (const auto c : { 1.3888889e-3f, 8.3333333e-3f, 4.1666667e-2f, 1.6666667e-1f, 0.5f, 1.0f, 1.0f })
+        p = p * r + F::broadcast(c);
+    return p * (n + I::broadcast(127)).shiftedLeft(23).bitsAsFloat();
+}
+
+// tanh(x) to within a few float ulps: an odd polynomial below 1/16, the exponential up to 9, ±1
+// beyond. Both forms are computed and each lane keeps its own (a lane that is not a number stays
+// one).
+template <typename F>
+inline F tanh(F x)
+{
+    const auto magnitude = x.magnitude();
+    const auto x2 = x * x;
+    const auto small = x + x * x2 * (F::broadcast(-0.333333333f) + x2 * (F::broadcast(0.133333333f) - x2 * F::broadcast(0.0539682540f)));
+    const auto e = expNegative(F::broadcast(-2.0f) * F::min(F::broadcast(9.0f), magnitude));
+    const auto one = F::broadcast(1.0f);
+    const auto large = F::selectGreater(magnitude, F::broadcast(9.0f), one, (one - e) / (one + e));
+    return F::selectLess(magnitude, F::broadcast(0.0625f), small, large.withSignOf(x));
+}
+
+// A ring of mask + 1 floats read at fractional positions p, between the two neighbouring slots.
+template <typename F>
+inline F readInterpolated(const float* memory, typename F::Int mask, F p)
+{
+    using I = typename F::Int;
+    const auto index = I::floorOf(p);
+    const auto a = (index & mask).gather(memory);
+    const auto b = ((index + I::broadcast(1)) & mask).gather(memory);
+    return a + (b - a) * (p - index.toFloat());
+}
+
+// The same, for rings that start at `starts` (per lane) within one block of memory.
+template <typename F>
+inline F readInterpolated(const float* memory, typename F::Int mask, F p, typename F::Int starts)
+{
+    using I = typename F::Int;
+    const auto index = I::floorOf(p);
+    const auto a = ((index & mask) + starts).gather(memory);
+    const auto b = (((index + I::broadcast(1)) & mask) + starts).gather(memory);
+    return a + (b - a) * (p - index.toFloat());
+}
+
+} // namespace lanes
+
+} // namespace halcyra

@@ -1,0 +1,39 @@
+// The wet output: a fixed combination of tank lines (each channel hears four, with the signs of
+// the topology) plus the cloud taps, through the high cut and then the low cut. It keeps the last
+// output pair, which the shimmer voice listens to.
+#pragma once
+
+#include "ControlSchedule.h"
+#include "Tank.h"
+#include "ToneFilter.h"
+
+namespace halcyra
+{
+
+class OutputStage
+{
+public:
+    void clear();
+    float peak() const;
+
+    // The chunk's output into left and right, and into output(c).
+    void process(const Tank& tank, const float* const* cloud, const ControlChunk& controls, float* left, float* right, int length);
+
+    const float* output(int channel) const { return outputs[channel]; }
+    // The output pair before each sample of the chunk just processed (what the shimmer voice
+    // hears); the chunk's last pair becomes the one before the next chunk.
+    void takePreviousPairs(float* left, float* right, int length);
+
+private:
+    void mix(const Tank& tank, const float* const* cloud, const ControlChunk& controls, int length);
+    void filter(const ControlChunk& controls, float* left, float* right, int length);
+
+    ToneFilter highCut, lowCut; // both channels at once
+    float previousOutput[2] = { 0.0f, 0.0f }; // the last pair before the chunk
+
+    static constexpr int padded = ControlChunk::padded;
+    alignas(32) float mixed[2][padded] {}; // before the tone filters
+    alignas(32) float outputs[2][padded] {};
+};
+
+} // namespace halcyra

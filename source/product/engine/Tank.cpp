@@ -1,0 +1,305 @@
+#include "Tank.h"
+
+#include "DelayLine.h"
+#include "EngineMath.h"
+#include "Lanes.h"
+
+#include <algorithm>
+
+namespace halcyra
+{
+
+namespace
+{
+// One step of a sine phase, wrapped once it passes a full turn.
+template <typename F>
+inline F stepPhase(F phase, F step)
+{
+    const auto stepped = phase + step;
+    const auto fullTurn = F::broadcast(twoPi);
+    return F::selectGreater(stepped, fullTurn, stepped - fullTurn, stepped);
+}
+
+template <typename F>
+void stepPhaseLanes(float* phases, const float* steps, int length)
+{
+    constexpr int groups = topology::tankLines / F::width;
+    for (int h = 0; h < groups; ++h)
+    {
+        auto phase = F::load(phases + h * F::width);
+        const auto step = F::load(steps + h * F::width);
+        for (int j = 0; j < length; ++j)
+            phase = stepPhase(phase, step);
+        phase.store(phases + h * F::width);
+    }
+}
+
+struct TankRead
+{
+    const float* memory;
+    const int32_t* lineStarts;
+    int mask, writeIndex;
+    float ms;
+    float* phases;
+    const float* phaseSteps;
+    float* dampStates;
+    float (*reads)[topology::tankLines];
+};
+
+// The lines lanes at a time (two groups of four, or all eight at once), sample by sample: the
+// sine of each phase (read before the phase steps), the modulated read position between two
+// samples of its line, the damping one-pole and the reverb-time gain (none when frozen). Moving,
+// the lengths follow the size and the depth every sample; settled, they are the same every sample
+// (and the same bits).
+template <typename F, bool moving>
+void readLanes(const TankRead& t, const ControlChunk& c)
+{
+    using I = typename F::Int;
+    constexpr int groups = topology::tankLines / F::width;
+    const auto one = F::broadcast(1.0f);
+    const auto mask = I::broadcast(t.mask);
+    const auto ms = F::broadcast(t.ms);
+    F phase[groups], damp[groups], steps[groups], base[groups];
+    I starts[groups];
+    for (int h = 0; h < groups; ++h)
+    {
+        phase[h] = F::load(t.phases + h * F::width);
+        damp[h] = F::load(t.dampStates + h * F::width);
+        steps[h] = F::load(t.phaseSteps + h * F::width);
+        base[h] = F::load(topology::tankBaseMs.data() + h * F::width);
+        starts[h] = I::load(t.lineStarts + h * F::width);
+    }
+    const auto settledDepth = F::broadcast(c.settledModDepth);
+
+    for (int s = 0; s < c.segmentCount; ++s)
+    {
+        const auto& segment = c.segments[s];
+        F gain[groups], settledLengths[groups];
+        for (int h = 0; h < groups; ++h)
+        {
+            gain[h] = F::load(segment.coefficients.tankGains.data() + h * F::width);
+            settledLengths[h] = F::load(segment.coefficients.tankLengths.data() + h * F::width);
+        }
+        for (int j = segment.from; j < segment.to; ++j)
+        {
+            // Even lines lean one way with the slow random modulator, odd lines the other.
+            const auto flutter = F::alternating((1.0f - 0.25f * c.drift[j]) * c.flutter[j], (1.0f + 0.25f * c.drift[j]) * c.flutter[j]);
+            const auto newest = F::broadcast(static_cast<float>(((t.writeIndex + j) & t.mask) - 1));
+            const auto damping = F::broadcast(c.damping[j]);
+            const auto frozen = F::broadcast(c.freeze[j]);
+            const auto depth = moving ? F::broadcast(c.modDepth[j]) : settledDepth;
+            for (int h = 0; h < groups; ++h)
+            {
+                const auto modulation = lanes::sin(phase[h]);
+                phase[h] = stepPhase(phase[h], steps[h]);
+                const auto lengths = moving ? F::broadcast(c.size[j]) * base[h] * ms : settledLengths[h];
+                const auto p = newest - ((modulation + one) * depth + lengths + flutter);
+                damp[h] = damp[h] + (lanes::readInterpolated(t.memory, mask, p, starts[h]) - damp[h]) * damping;
+                (((one - gain[h]) * frozen + gain[h]) * damp[h]).store(&t.reads[j][h * F::width]);
+            }
+        }
+    }
+    for (int h = 0; h < groups; ++h)
+    {
+        phase[h].store(t.phases + h * F::width);
+        damp[h].store(t.dampStates + h * F::width);
+    }
+}
+} // namespace
+
+void Tank::prepare(float newSampleRate)
+{
+    sampleRate = newSampleRate;
+    capacitySamples = topology::tankCapacity(sampleRate);
+    mask = capacitySamples - 1;
+    lineStride = capacitySamples + linePadding;
+    for (int i = 0; i < lines; ++i)
+        lineStarts[static_cast<size_t>(i)] = i * lineStride;
+    writeIndex = 0;
+    memory.assign(static_cast<size_t>(lineStride) * lines, 0.0f);
+    memory.shrink_to_fit();
+    phases = topology::tankPhases;
+    for (int c = 0; c < 2; ++c)
+        for (size_t i = 0; i < topology::diffuserMs.size(); ++i)
+            diffusers[c][i].prepare(topology::diffuserSpread[static_cast<size_t>(c)], topology::diffuserMs[i], sampleRate);
+}
+
+void Tank::clear()
+{
+    std::fill(memory.begin(), memory.end(), 0.0f);
+    dampStates.fill(0.0f);
+    for (auto& channel : diffusers)
+        for (auto& stage : channel)
+            stage.clear();
+}
+
+void Tank::setModulationRate(float increment)
+{
+    for (int i = 0; i < lines; ++i)
+        phaseSteps[static_cast<size_t>(i)] = (1.0f + topology::phaseSpread * static_cast<float>(i)) * increment;
+}
+
+void Tank::read(const ControlChunk& controls, int length, bool wide)
+{
+#if HALCYRA_HAS_WIDE
+    if (wide)
+        readWide(controls, length);
+    else
+#endif
+    {
+        (void) wide;
+        const TankRead t { memory.data(), lineStarts.data(), mask, writeIndex, sampleRate / 1000.0f,
+                           phases.data(), phaseSteps.data(), dampStates.data(), reads };
+        if (controls.moving)
+            readLanes<Float4, true>(t, controls);
+        else
+            readLanes<Float4, false>(t, controls);
+    }
+    transpose(length);
+}
+
+#if HALCYRA_HAS_WIDE
+HALCYRA_WIDE void Tank::readWide(const ControlChunk& controls, int)
+{
+    const TankRead t { memory.data(), lineStarts.data(), mask, writeIndex, sampleRate / 1000.0f,
+                       phases.data(), phaseSteps.data(), dampStates.data(), reads };
+    if (controls.moving)
+        readLanes<Float8, true>(t, controls);
+    else
+        readLanes<Float8, false>(t, controls);
+}
+
+HALCYRA_WIDE void Tank::stepPhasesWide(int length)
+{
+    stepPhaseLanes<Float8>(phases.data(), phaseSteps.data(), length);
+}
+#endif
+
+// The reads line by line, so that what follows runs over four samples at a time. Whole groups
+// of four: the rows past the chunk are never used.
+void Tank::transpose(int length)
+{
+    for (int j = 0; j < length; j += 4)
+        for (int half = 0; half < lines; half += 4)
+        {
+            Float4 rows[4];
+            for (int k = 0; k < 4; ++k)
+                rows[k] = Float4::load(&reads[j + k][half]);
+            Float4::transpose(rows[0], rows[1], rows[2], rows[3]);
+            for (int k = 0; k < 4; ++k)
+                rows[k].store(&byLine[half + k][j]);
+        }
+}
+
+void Tank::diffuseInputs(const float* const* cloud, const float* const* predelayed, const float* const* shimmer,
+                         const ControlChunk& controls, int length, uint32_t clock, bool wide)
+{
+    AllpassStage::GainRun runs[std::size(controls.segments)];
+    for (int s = 0; s < controls.segmentCount; ++s)
+        runs[s] = { controls.segments[s].from, controls.segments[s].to, controls.segments[s].coefficients.diffuserGain };
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* input = inputs[c];
+        for (int j = 0; j < length; ++j)
+            input[j] = 0.45f * controls.open[j] * cloud[c][j] + 0.55f * predelayed[c][j] + shimmer[c][j];
+        AllpassStage::processSeries(diffusers[c], 4, input, runs, controls.segmentCount, clock, wide);
+    }
+}
+
+// Householder feedback, four samples at a time: every line hears every other; the inputs
+// alternate between channels.
+void Tank::write(int length)
+{
+    float* lineMemory[lines];
+    for (int i = 0; i < lines; ++i)
+        lineMemory[i] = memory.data() + static_cast<size_t>(i) * static_cast<size_t>(lineStride);
+    const auto first = writeIndex;
+    const auto share = Float4::broadcast(topology::householderShare);
+    const auto inputShare = Float4::broadcast(topology::tankInputShare);
+
+    for (int j = 0; j < length; j += 4)
+    {
+        auto sum = Float4::load(byLine[0] + j);
+        for (int i = 1; i < lines; ++i)
+            sum = sum + Float4::load(byLine[i] + j);
+        const auto mixed = share * sum;
+        const Float4 channelInputs[2] = { Float4::load(inputs[0] + j) * inputShare, Float4::load(inputs[1] + j) * inputShare };
+        Float4 written[lines];
+        auto largest = Float4::broadcast(0.0f);
+        for (int i = 0; i < lines; ++i)
+        {
+            written[i] = Float4::load(byLine[i] + j) - mixed + channelInputs[topology::channelOf(i)];
+            largest = Float4::max(written[i].magnitude(), largest);
+        }
+
+        const auto start = (first + j) & mask;
+        if (j + 4 <= length && start + 4 <= capacitySamples && !largest.anyMagnitudeAbove(1.0f))
+        {
+            for (int i = 0; i < lines; ++i)
+                written[i].store(lineMemory[i] + start);
+            continue;
+        }
+        // A loud sample is soft-clipped (which changes only its loud lines), the end of the chunk
+        // or of the ring stored sample by sample.
+        for (int i = 0; i < lines; ++i)
+        {
+            alignas(16) float values[4];
+            written[i].store(values);
+            for (int k = 0; k < std::min(4, length - j); ++k)
+                lineMemory[i][(start + k) & mask] = softClip(values[k]);
+        }
+    }
+    writeIndex = (first + length) & mask;
+}
+
+void Tank::skip(int length, bool wide)
+{
+#if HALCYRA_HAS_WIDE
+    if (wide)
+        stepPhasesWide(length);
+    else
+#endif
+        stepPhaseLanes<Float4>(phases.data(), phaseSteps.data(), length);
+    (void) wide;
+    writeIndex = (writeIndex + length) & mask;
+}
+
+// The lines from where this chunk's first reads fall (the modulation moves them by less than a
+// sample within a chunk), where its writes go, and the diffusers.
+void Tank::prefetch(int length, uint32_t clock, float modDepth, const Coefficients& coefficients) const
+{
+    for (const auto& channel : diffusers)
+        for (const auto& stage : channel)
+            stage.prefetch(length, clock);
+    for (int h = 0; h < lines; ++h)
+    {
+        const auto* lineMemory = memory.data() + h * lineStride;
+        const auto first = writeIndex - 1 - static_cast<int>(coefficients.tankLengths[static_cast<size_t>(h)] + modDepth);
+        for (int i = -16; i < length + 16; i += 16)
+            __builtin_prefetch(lineMemory + ((first + i) & mask));
+        for (int i = 0; i < length; i += 16)
+            __builtin_prefetch(lineMemory + ((writeIndex + i) & mask), 1);
+    }
+}
+
+float Tank::peak() const
+{
+    auto peak = peakMagnitude(memory.data(), memory.size());
+    for (const auto state : dampStates)
+        peak = std::max(peak, std::abs(state));
+    for (const auto& channel : diffusers)
+        for (const auto& stage : channel)
+            peak = std::max(peak, stage.peak());
+    return peak;
+}
+
+std::size_t Tank::memoryFloats() const
+{
+    auto floats = memory.capacity();
+    for (const auto& channel : diffusers)
+        for (const auto& stage : channel)
+            floats += static_cast<std::size_t>(stage.capacity());
+    return floats;
+}
+
+} // namespace halcyra

@@ -1,0 +1,76 @@
+// The tank: eight modulated feedback lines with a Householder mix. Each chunk its lines are read at
+// their sine- and flutter-modulated lengths, damped and given their reverb-time gains (none when
+// frozen); the inputs (the cloud, the pre-delayed input and the shimmer voice) go through four
+// diffusers per channel; and every line is written with its own read, less a quarter of all of
+// them, plus its channel's input.
+#pragma once
+
+#include "AllpassStage.h"
+#include "ControlSchedule.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace halcyra
+{
+
+class Tank
+{
+public:
+    static constexpr int lines = topology::tankLines;
+
+    // Sizes and clears the lines and diffusers for the sample rate; the phases start again.
+    void prepare(float sampleRate);
+    // Silences the lines, the damping and the diffusers; the phases stay.
+    void clear();
+    // The sine phases step at (1 + 0.137 i) x the modulation rate (radians per sample) on line i.
+    void setModulationRate(float increment);
+
+    // The chunk's stages, in this order.
+    void read(const ControlChunk& controls, int length, bool wide);
+    void diffuseInputs(const float* const* cloud, const float* const* predelayed, const float* const* shimmer,
+                       const ControlChunk& controls, int length, uint32_t clock, bool wide);
+    void write(int length);
+
+    // What line i gave for each sample of the chunk: damped and with its gain.
+    const float* line(int i) const { return byLine[i]; }
+
+    // An engine asleep: the lines hold only zeros and move on, the phases step as read() steps them.
+    void skip(int length, bool wide);
+    void prefetch(int length, uint32_t clock, float modDepth, const Coefficients& coefficients) const;
+    float peak() const;
+    std::size_t memoryFloats() const;
+    int capacity() const { return capacitySamples; }
+
+private:
+#if HALCYRA_HAS_WIDE
+    HALCYRA_WIDE void readWide(const ControlChunk& controls, int length);
+    HALCYRA_WIDE void stepPhasesWide(int length);
+#endif
+    void transpose(int length);
+
+    // Eight lines of one power-of-two capacity, one after the other, so that a line's reads over
+    // a chunk are one stretch of memory. Lines start 64 bytes apart beyond a multiple of the
+    // capacity: reads at the same place in every line then fall in different cache sets.
+    static constexpr int linePadding = 16;
+    std::vector<float> memory;
+    int capacitySamples = 0;
+    int lineStride = 0;
+    int mask = 0;
+    int writeIndex = 0;
+    float sampleRate = 44100.0f;
+    alignas(32) std::array<int32_t, lines> lineStarts {};
+    alignas(32) std::array<float, lines> dampStates {};
+    alignas(32) std::array<float, lines> phases {};
+    alignas(32) std::array<float, lines> phaseSteps {};
+    AllpassStage diffusers[2][4];
+
+    static constexpr int padded = ControlChunk::padded;
+    alignas(32) float reads[padded][lines] {};  // per sample, every line
+    alignas(32) float byLine[lines][padded] {}; // the same, line by line
+    alignas(32) float inputs[2][padded] {};
+};
+
+} // namespace halcyra
