@@ -7,7 +7,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/tools/ensure-packages.sh" valgrind
-profile="$root/build/release/bench/velorin_profile"
+profile="${PROFILE:-$root/build/release/bench/velorin_profile}"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 

@@ -14,13 +14,14 @@ namespace
 // Lanes samples at a time: a sample reads what the stage wrote `delay` samples earlier, which
 // with a delay of at least `F::width` an earlier group wrote, as one at a time. Returns how far
 // it got.
-template <typename F>
-inline int allpassLanes(float* x, float gain, const float* delayedRun, float* written, int from, int stretch)
+template <typename F, bool perSample>
+inline int allpassLanes(float* x, const float* gains, const float* delayedRun, float* written, int from, int stretch)
 {
-    const auto g = F::broadcast(gain);
+    const auto constant = F::broadcast(gains[0]);
     auto i = from;
     for (; i + F::width <= stretch; i += F::width)
     {
+        const auto g = perSample ? F::load(gains + i) : constant;
         const auto delayed = F::load(delayedRun + i);
         const auto v = F::load(x + i) - g * delayed;
         v.store(written + i);
@@ -55,25 +56,38 @@ void AllpassStage::processSeries(AllpassStage* stages, int count, float* samples
     }
 #endif
     (void) wide;
-    for (int i = 0; i < count; ++i)
-        for (int r = 0; r < runCount; ++r)
-            stages[i].run<false>(samples + runs[r].from, runs[r].to - runs[r].from, runs[r].gain,
-                                 now + static_cast<uint32_t>(runs[r].from));
+    runSeries<false>(stages, count, samples, runs, runCount, now);
 }
 
 #if HALCYRA_HAS_WIDE
 HALCYRA_WIDE void AllpassStage::processSeriesWide(AllpassStage* stages, int count, float* samples, const GainRun* runs,
                                                   int runCount, uint32_t now)
 {
-    for (int i = 0; i < count; ++i)
-        for (int r = 0; r < runCount; ++r)
-            stages[i].run<true>(samples + runs[r].from, runs[r].to - runs[r].from, runs[r].gain,
-                                now + static_cast<uint32_t>(runs[r].from));
+    runSeries<true>(stages, count, samples, runs, runCount, now);
 }
 #endif
 
 template <bool allowWide>
-void AllpassStage::run(float* samples, int length, float gain, uint32_t now)
+void AllpassStage::runSeries(AllpassStage* stages, int count, float* samples, const GainRun* runs, int runCount, uint32_t now)
+{
+    const auto length = runs[runCount - 1].to;
+    if (runCount == 1)
+    {
+        for (int i = 0; i < count; ++i)
+            stages[i].run<allowWide, false>(samples, length, &runs[0].gain, now);
+        return;
+    }
+    // While a glide runs, the gains of several runs, one per sample: each stage then goes through
+    // the block in one piece.
+    float gains[maxSamples];
+    for (int r = 0; r < runCount; ++r)
+        std::fill(gains + runs[r].from, gains + runs[r].to, runs[r].gain);
+    for (int i = 0; i < count; ++i)
+        stages[i].run<allowWide, true>(samples, length, gains, now);
+}
+
+template <bool allowWide, bool perSample>
+void AllpassStage::run(float* samples, int length, const float* gains, uint32_t now)
 {
     auto* memory = buffer.data();
     const auto size = mask + 1;
@@ -87,16 +101,17 @@ void AllpassStage::run(float* samples, int length, float gain, uint32_t now)
         const auto* delayedRun = memory + readFrom;
         auto* written = memory + writeFrom;
         auto* x = samples + done;
+        const auto* g = perSample ? gains + done : gains;
 
         int i = 0;
 #if HALCYRA_HAS_WIDE
         if constexpr (allowWide)
             if (delay >= 8)
-                i = allpassLanes<Float8>(x, gain, delayedRun, written, i, stretch);
+                i = allpassLanes<Float8, perSample>(x, g, delayedRun, written, i, stretch);
 #endif
         if (delay >= 4)
-            i = allpassLanes<Float4>(x, gain, delayedRun, written, i, stretch);
-        allpassLanes<Float1>(x, gain, delayedRun, written, i, stretch);
+            i = allpassLanes<Float4, perSample>(x, g, delayedRun, written, i, stretch);
+        allpassLanes<Float1, perSample>(x, g, delayedRun, written, i, stretch);
         done += stretch;
     }
 }

@@ -25,6 +25,9 @@ public:
     int capacity() const { return static_cast<int>(buffer.size()); }
     float peak() const;
 
+    // The longest block processSeries takes.
+    static constexpr int maxSamples = 256;
+
     // Samples from..to of a block, all with one gain (a glide's coefficients hold between the
     // engine's 32-sample marks).
     struct GainRun
@@ -33,7 +36,8 @@ public:
         float gain;
     };
 
-    // `count` stages one after the other over a block whose first sample is at `now` (samples
+    // `count` stages one after the other over a block of runs (the first from 0, each next
+    // from where the one before ends) whose first sample is at `now` (samples
     // since preparation: the slot written then is now & mask), in place. Each sample: d = the
     // value written D samples earlier; v = x - g d is written; the output is d + g v. Eight
     // samples at a time with `wide` (the processor has AVX2) where the delay allows, else four.
@@ -46,8 +50,11 @@ public:
     void prefetch(int length, uint32_t now) const;
 
 private:
+    // One stage over a block, with gains[0] throughout or, perSample, gains[i] for sample i.
+    template <bool allowWide, bool perSample>
+    void run(float* samples, int length, const float* gains, uint32_t now);
     template <bool allowWide>
-    void run(float* samples, int length, float gain, uint32_t now);
+    static void runSeries(AllpassStage* stages, int count, float* samples, const GainRun* runs, int runCount, uint32_t now);
 #if HALCYRA_HAS_WIDE
     HALCYRA_WIDE static void processSeriesWide(AllpassStage* stages, int count, float* samples, const GainRun* runs,
                                                int runCount, uint32_t now);

@@ -90,7 +90,7 @@ void CloudEngine::processChunk(float* left, float* right, int length)
     cloud.feed(controls, length, clock, wide);
     tank.read(controls, length, wide);
     const float* clouds[2] = { cloud.cloud(0), cloud.cloud(1) };
-    output.process(tank, clouds, controls, left, right, length);
+    output.process(tank, clouds, controls, left, right, length, wide);
     runShimmer(length);
     tank.write(length);
     clock += static_cast<uint32_t>(length);

@@ -361,13 +361,21 @@ void ControlSchedule::stepPredelayAndFreeze(ControlChunk& chunk, int length)
 // flutter's phase.
 void ControlSchedule::stepModulators(ControlChunk& chunk, int length)
 {
+    // In locals: the stores to the chunk cannot then touch them.
+    auto fast = random1, slow = random2;
+    auto state = randomState;
+    auto phase = flutterPhase;
+    const auto increment = flutterIncrement;
     for (int j = 0; j < length; ++j)
     {
-        chunk.flutter[j] = random1.step(randomState);
-        chunk.drift[j] = random2.step(randomState);
-        stepFlutterPhase();
-        flutterPhases[j] = flutterPhase;
+        chunk.flutter[j] = fast.step(state);
+        chunk.drift[j] = slow.step(state);
+        flutterPhases[j] = phase = nextFlutterPhase(phase, increment);
     }
+    random1 = fast;
+    random2 = slow;
+    randomState = state;
+    flutterPhase = phase;
 }
 
 void ControlSchedule::computeFlutter(ControlChunk& chunk, int length)
@@ -381,24 +389,33 @@ void ControlSchedule::computeFlutter(ControlChunk& chunk, int length)
 // but one in a second or more.
 void ControlSchedule::stepAsleep(int length)
 {
+    // In locals, one loop for all three: the quickest way through a second of silence.
+    auto fast = random1, slow = random2;
+    auto phase = flutterPhase;
     for (int j = 0; j < length;)
     {
-        auto run = std::min({ length - j, random1.stepsBeforeNextDraw(), random2.stepsBeforeNextDraw() });
+        auto run = std::min({ length - j, fast.stepsBeforeNextDraw(), slow.stepsBeforeNextDraw() });
         if (run <= 0)
         {
-            random1.step(randomState);
-            random2.step(randomState);
-            run = 1;
+            fast.step(randomState);
+            slow.step(randomState);
+            phase = nextFlutterPhase(phase, flutterIncrement);
+            ++j;
+            continue;
         }
-        else
-        {
-            random1.glide(run);
-            random2.glide(run);
-        }
+        fast.countDown(run);
+        slow.countDown(run);
         for (int k = 0; k < run; ++k)
-            stepFlutterPhase();
+        {
+            fast.glideOnce();
+            slow.glideOnce();
+            phase = nextFlutterPhase(phase, flutterIncrement);
+        }
         j += run;
     }
+    random1 = fast;
+    random2 = slow;
+    flutterPhase = phase;
 }
 
 } // namespace halcyra

@@ -108,11 +108,11 @@ private:
     void stepModulators(ControlChunk& chunk, int length);
     void computeFlutter(ControlChunk& chunk, int length);
     void addSegment(ControlChunk& chunk, int from);
-    void stepFlutterPhase()
+    // The flutter's sine phase one sample on, wrapped once it passes a full turn.
+    static float nextFlutterPhase(float phase, float increment)
     {
-        flutterPhase += flutterIncrement;
-        if (flutterPhase > twoPi)
-            flutterPhase -= twoPi;
+        phase += increment;
+        return phase > twoPi ? phase - twoPi : phase;
     }
 
     float sampleRate = 44100.0f;

@@ -20,10 +20,41 @@ float OutputStage::peak() const
     return std::max({ highCut.peak(), lowCut.peak(), std::abs(previousOutput[0]), std::abs(previousOutput[1]) });
 }
 
-void OutputStage::process(const Tank& tank, const float* const* cloud, const ControlChunk& controls, float* left, float* right, int length)
+// The tone filters, one sample after another, with each segment's cut-offs.
+inline void OutputStage::filter(const ControlChunk& controls, float* left, float* right)
+{
+    // The filters in locals: the stores below cannot then touch them.
+    auto high = highCut, low = lowCut;
+    for (int s = 0; s < controls.segmentCount; ++s)
+    {
+        const auto& coefficients = controls.segments[s].coefficients;
+        for (int j = controls.segments[s].from; j < controls.segments[s].to; ++j)
+        {
+            const auto filtered = low.highPass(high.lowPass(Float4::of(mixed[0][j], mixed[1][j], 0.0f, 0.0f), coefficients.highCut),
+                                               coefficients.lowCut);
+            alignas(16) float output[4];
+            filtered.store(output);
+            outputs[0][j] = left[j] = output[0];
+            outputs[1][j] = right[j] = output[1];
+        }
+    }
+    highCut = high;
+    lowCut = low;
+}
+
+void OutputStage::process(const Tank& tank, const float* const* cloud, const ControlChunk& controls, float* left, float* right,
+                          int length, bool wide)
 {
     mix(tank, cloud, controls, length);
-    filter(controls, left, right, length);
+#if HALCYRA_HAS_WIDE
+    if (wide)
+    {
+        filterWide(controls, left, right);
+        return;
+    }
+#endif
+    (void) wide;
+    filter(controls, left, right);
 }
 
 // Four samples at a time, segment by segment (a group that runs past its segment is written again
@@ -50,28 +81,12 @@ void OutputStage::mix(const Tank& tank, const float* const* cloud, const Control
     }
 }
 
-// The tone filters, one sample after another, with each segment's cut-offs.
-void OutputStage::filter(const ControlChunk& controls, float* left, float* right, int length)
+#if HALCYRA_HAS_WIDE
+HALCYRA_WIDE void OutputStage::filterWide(const ControlChunk& controls, float* left, float* right)
 {
-    // The filters in locals: the stores below cannot then touch them.
-    auto high = highCut, low = lowCut;
-    for (int s = 0; s < controls.segmentCount; ++s)
-    {
-        const auto& coefficients = controls.segments[s].coefficients;
-        for (int j = controls.segments[s].from; j < controls.segments[s].to; ++j)
-        {
-            const auto filtered = low.highPass(high.lowPass(Float4::of(mixed[0][j], mixed[1][j], 0.0f, 0.0f), coefficients.highCut),
-                                               coefficients.lowCut);
-            alignas(16) float output[4];
-            filtered.store(output);
-            outputs[0][j] = left[j] = output[0];
-            outputs[1][j] = right[j] = output[1];
-        }
-    }
-    highCut = high;
-    lowCut = low;
-    (void) length;
+    filter(controls, left, right);
 }
+#endif
 
 void OutputStage::takePreviousPairs(float* left, float* right, int length)
 {

@@ -17,7 +17,9 @@ public:
     float peak() const;
 
     // The chunk's output into left and right, and into output(c).
-    void process(const Tank& tank, const float* const* cloud, const ControlChunk& controls, float* left, float* right, int length);
+    // `wide`: the processor has AVX2, whose three-operand forms save the filters' register copies.
+    void process(const Tank& tank, const float* const* cloud, const ControlChunk& controls, float* left, float* right, int length,
+                 bool wide);
 
     const float* output(int channel) const { return outputs[channel]; }
     // The output pair before each sample of the chunk just processed (what the shimmer voice
@@ -26,7 +28,11 @@ public:
 
 private:
     void mix(const Tank& tank, const float* const* cloud, const ControlChunk& controls, int length);
-    void filter(const ControlChunk& controls, float* left, float* right, int length);
+    // Inlined where it is called: into filterWide() it compiles for AVX2.
+    __attribute__((always_inline)) inline void filter(const ControlChunk& controls, float* left, float* right);
+#if HALCYRA_HAS_WIDE
+    HALCYRA_WIDE void filterWide(const ControlChunk& controls, float* left, float* right);
+#endif
 
     ToneFilter highCut, lowCut; // both channels at once
     float previousOutput[2] = { 0.0f, 0.0f }; // the last pair before the chunk

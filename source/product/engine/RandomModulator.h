@@ -32,22 +32,18 @@ struct RandomModulator
             countdown = period;
             target = nextUniform(randomState);
         }
-        value += (target - value) * coefficient;
+        glideOnce();
         return value;
     }
+
+    // One step of the glide alone.
+    void glideOnce() { value += (target - value) * coefficient; }
 
     // How many steps from now draw no new target.
     int stepsBeforeNextDraw() const { return countdown - 1; }
 
-    // `samples` (at most stepsBeforeNextDraw()) steps: only the glide moves.
-    void glide(int samples)
-    {
-        countdown -= samples;
-        auto glided = value;
-        for (int i = 0; i < samples; ++i)
-            glided += (target - glided) * coefficient;
-        value = glided;
-    }
+    // Counts down `samples` (at most stepsBeforeNextDraw()) steps whose glides are taken apart.
+    void countDown(int samples) { countdown -= samples; }
 };
 
 } // namespace halcyra

@@ -58,7 +58,12 @@ void ShimmerVoice::process(float previousLeft, float previousRight, float z, flo
         outLeft = outRight = 0.0f;
         return;
     }
+    sound(previousLeft, previousRight, z, outLeft, outRight);
+}
 
+// Kept apart, so that a silent voice (freeze, no shimmer) costs only its writes and phase.
+__attribute__((noinline)) void ShimmerVoice::sound(float previousLeft, float previousRight, float z, float& outLeft, float& outRight)
+{
     const auto level = std::abs((previousRight + previousLeft) * 0.5f);
     envelope += (level - envelope) * (level > envelope ? attack : release);
     const auto gain = duckGain(amount, envelope);

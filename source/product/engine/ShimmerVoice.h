@@ -52,11 +52,13 @@ private:
     float nextPhase(float from) const
     {
         const auto stepped = from + phaseStep;
-        // Inside [0, 1) the floor is 0 and subtracting it changes no bit; a step just below 0
-        // can round to exactly 1, which wraps to 0.
-        const auto advanced = stepped < 0.0f || stepped >= 1.0f ? stepped - static_cast<float>(floorToInt(stepped)) : stepped;
+        if (stepped >= 0.0f && stepped < 1.0f)
+            return stepped;
+        // A step just below 0 can round to exactly 1 once wrapped, which wraps again to 0.
+        const auto advanced = stepped - static_cast<float>(floorToInt(stepped));
         return advanced >= 1.0f ? advanced - 1.0f : advanced;
     }
+    void sound(float previousLeft, float previousRight, float z, float& outLeft, float& outRight);
     void processPiece(const float* previousLeft, const float* previousRight, const float* z, float* outLeft,
                       float* outRight, int length);
     void followPiece(const float* previousLeft, const float* previousRight, int length);

@@ -199,9 +199,14 @@ void Tank::diffuseInputs(const float* const* cloud, const float* const* predelay
         runs[s] = { controls.segments[s].from, controls.segments[s].to, controls.segments[s].coefficients.diffuserGain };
     for (int c = 0; c < 2; ++c)
     {
-        auto* input = inputs[c];
+        // Nothing here aliases: the loop runs several samples at a time.
+        auto* __restrict input = inputs[c];
+        const auto* __restrict open = controls.open;
+        const auto* __restrict fromCloud = cloud[c];
+        const auto* __restrict fromPredelay = predelayed[c];
+        const auto* __restrict fromShimmer = shimmer[c];
         for (int j = 0; j < length; ++j)
-            input[j] = 0.45f * controls.open[j] * cloud[c][j] + 0.55f * predelayed[c][j] + shimmer[c][j];
+            input[j] = 0.45f * open[j] * fromCloud[j] + 0.55f * fromPredelay[j] + fromShimmer[j];
         AllpassStage::processSeries(diffusers[c], 4, input, runs, controls.segmentCount, clock, wide);
     }
 }
