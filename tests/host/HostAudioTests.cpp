@@ -73,6 +73,47 @@ TEST_F(HostAudio, MonoInputIsHeardOnBothChannels)
     }
 }
 
+// The same input with the same parameter changes at the same samples gives the same output, bit
+// for bit, whatever blocks the host sends: an offline bounce is what the user heard, while
+// settings glide included.
+TEST_F(HostAudio, TheSameSamplesAtAnyHostBlockSize)
+{
+    const auto input = noise(48000, 31);
+    constexpr int changeAt = 20011;
+    const auto render = [&](const std::vector<int>& blocks) {
+        load(48000.0, 4096);
+        host->setFromText("size", "250"); // glides from the first block on
+        auto output = input;
+        size_t next = 0;
+        for (int start = 0; start < output.getNumSamples();)
+        {
+            if (start == changeAt)
+                for (const auto& [id, value] : { std::pair { "blur", "95" }, { "decay", "2" }, { "highcut", "9000" },
+                                                 { "damping", "70" }, { "mix", "60" } })
+                    host->setFromText(id, value);
+            const auto until = start < changeAt ? changeAt : output.getNumSamples();
+            const auto length = std::min(blocks[next++ % blocks.size()], until - start);
+            juce::AudioBuffer<float> block(output.getArrayOfWritePointers(), 2, start, length);
+            host->process(block);
+            start += length;
+        }
+        return channel(output, 0);
+    };
+
+    const auto expected = render({ 512 });
+    ASSERT_GT(test::peak(expected), 0.01f);
+    std::vector<int> random;
+    juce::Random generator(9);
+    for (int i = 0; i < 400; ++i)
+        random.push_back(1 + generator.nextInt(4096));
+    for (const auto& blocks : std::vector<std::vector<int>> { { 1 }, { 7 }, { 32 }, { 100 }, { 4096 }, random })
+    {
+        const auto actual = render(blocks);
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(actual[i], expected[i]) << "blocks of " << blocks[0] << (blocks.size() > 1 ? " and more" : "") << ", sample " << i;
+    }
+}
+
 TEST_F(HostAudio, ImpulseGrowsASmoothDenseDecorrelatedTail)
 {
     host->setFromText("mix", "100");
