@@ -39,7 +39,9 @@ struct ControlChunk
     alignas(32) float size[padded] {};
     alignas(32) float predelay[padded] {}; // in samples
     alignas(32) float freeze[padded] {};   // z: 0 running, 1 frozen
-    alignas(32) float damping[padded] {};  // the damping one-poles' coefficient (1 when frozen)
+    // The damping one-poles' coefficient, 1 when frozen: the tank's lines and the cloud loop's
+    // feedback low-pass both use it.
+    alignas(32) float damping[padded] {};
     alignas(32) float open[padded] {};     // 1 - z
     alignas(32) float flutter[padded] {};  // t, in samples
     alignas(32) float drift[padded] {};    // r2, the slow random modulator
