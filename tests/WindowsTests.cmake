@@ -30,17 +30,9 @@ add_executable(velorin_windows_tests
     kit/TextMetricsTests.cpp
     product/EditorPictureTests.cpp
     product/ProcessorSleepTests.cpp
-    product/engine/CloudEngineTests.cpp
-    product/engine/EnginePathTests.cpp
-    product/engine/EngineSleepTests.cpp
-    product/engine/GlideTests.cpp
-    product/engine/LaneTests.cpp
-    product/engine/ReferenceModelTests.cpp
-    product/engine/reference/ReferenceCloudEngine.cpp
+    ${velorin_engine_test_sources}
     support/AnyLibraryAllocationCounterWindows.cpp
-    support/AudioAnalysis.cpp
     support/CountedProcessing.cpp
-    support/EngineRender.cpp
     support/HostFixture.cpp
     support/LayoutPictures.cpp
     support/MessagePump.cpp

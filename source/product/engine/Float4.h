@@ -11,14 +11,38 @@
 #include <emmintrin.h>
 #else
 #define HALCYRA_SSE2 0
-#include <cstring>
 #include <utility>
 #endif
+
+#include <cstring>
 
 namespace halcyra
 {
 
 struct Int4;
+
+// The sign bit of a float set from another's, or flipped, as the vector instructions do it (a
+// value that is not a number included): the plain lanes' forms.
+inline float withSign(float x, float sign)
+{
+    uint32_t bits, signBits;
+    std::memcpy(&bits, &x, sizeof(bits));
+    std::memcpy(&signBits, &sign, sizeof(signBits));
+    bits = (bits & 0x7fffffffu) | (signBits & 0x80000000u);
+    float result;
+    std::memcpy(&result, &bits, sizeof(result));
+    return result;
+}
+
+inline float flippedSign(float x)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof(bits));
+    bits ^= 0x80000000u;
+    float result;
+    std::memcpy(&result, &bits, sizeof(result));
+    return result;
+}
 
 #if HALCYRA_SSE2
 
@@ -190,26 +214,6 @@ struct Float4
                 std::swap(rows[i]->v[k], rows[k]->v[i]);
     }
 
-    static float flippedSign(float x)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &x, sizeof(bits));
-        bits ^= 0x80000000u;
-        float result;
-        std::memcpy(&result, &bits, sizeof(result));
-        return result;
-    }
-
-    static float withSign(float x, float sign)
-    {
-        uint32_t bits, signBits;
-        std::memcpy(&bits, &x, sizeof(bits));
-        std::memcpy(&signBits, &sign, sizeof(signBits));
-        bits = (bits & 0x7fffffffu) | (signBits & 0x80000000u);
-        float result;
-        std::memcpy(&result, &bits, sizeof(result));
-        return result;
-    }
 };
 
 struct Int4
@@ -262,7 +266,7 @@ struct Int4
     {
         Float4 result;
         for (int i = 0; i < 4; ++i)
-            result.v[i] = (v[i] & 1) != 0 ? Float4::flippedSign(x.v[i]) : x.v[i];
+            result.v[i] = (v[i] & 1) != 0 ? flippedSign(x.v[i]) : x.v[i];
         return result;
     }
 };

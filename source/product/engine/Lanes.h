@@ -41,17 +41,6 @@ struct Float1
     static Float1 selectGreater(Float1 a, Float1 b, Float1 whenTrue, Float1 whenFalse) { return a.v > b.v ? whenTrue : whenFalse; }
     static Float1 selectLess(Float1 a, Float1 b, Float1 whenTrue, Float1 whenFalse) { return a.v < b.v ? whenTrue : whenFalse; }
     bool anyMagnitudeAbove(float limit) const { return magnitude().v > limit; }
-
-    static float withSign(float x, float sign)
-    {
-        uint32_t bits, signBits;
-        std::memcpy(&bits, &x, sizeof(bits));
-        std::memcpy(&signBits, &sign, sizeof(signBits));
-        bits = (bits & 0x7fffffffu) | (signBits & 0x80000000u);
-        float result;
-        std::memcpy(&result, &bits, sizeof(result));
-        return result;
-    }
 };
 
 struct Int1
@@ -79,7 +68,7 @@ struct Int1
     friend Int1 operator-(Int1 a, Int1 b) { return { a.v - b.v }; }
     friend Int1 operator&(Int1 a, Int1 b) { return { a.v & b.v }; }
     Int1 shiftedLeft(int bits) const { return { static_cast<int32_t>(static_cast<uint32_t>(v) << bits) }; }
-    Float1 flipSignWhereOdd(Float1 x) const { return (v & 1) != 0 ? Float1 { -x.v } : x; }
+    Float1 flipSignWhereOdd(Float1 x) const { return (v & 1) != 0 ? Float1 { flippedSign(x.v) } : x; }
 };
 
 namespace lanes

@@ -9,6 +9,19 @@
 namespace halcyra
 {
 
+// What a read of the lines needs of the tank.
+struct TankRead
+{
+    const float* memory;
+    const int32_t* lineStarts;
+    int mask, writeIndex;
+    float ms;
+    float* phases;
+    const float* phaseSteps;
+    float* dampStates;
+    float (*reads)[topology::tankLines];
+};
+
 namespace
 {
 // One step of a sine phase, wrapped once it passes a full turn.
@@ -33,18 +46,6 @@ void stepPhaseLanes(float* phases, const float* steps, int length)
         phase.store(phases + h * F::width);
     }
 }
-
-struct TankRead
-{
-    const float* memory;
-    const int32_t* lineStarts;
-    int mask, writeIndex;
-    float ms;
-    float* phases;
-    const float* phaseSteps;
-    float* dampStates;
-    float (*reads)[topology::tankLines];
-};
 
 // The lines lanes at a time (two groups of four, or all eight at once), sample by sample: the
 // sine of each phase (read before the phase steps), the modulated read position between two
@@ -105,6 +106,15 @@ void readLanes(const TankRead& t, const ControlChunk& c)
         damp[h].store(t.dampStates + h * F::width);
     }
 }
+
+template <typename F>
+void readLines(const TankRead& t, const ControlChunk& c)
+{
+    if (c.moving)
+        readLanes<F, true>(t, c);
+    else
+        readLanes<F, false>(t, c);
+}
 } // namespace
 
 void Tank::prepare(float newSampleRate)
@@ -139,34 +149,28 @@ void Tank::setModulationRate(float increment)
         phaseSteps[static_cast<size_t>(i)] = (1.0f + topology::phaseSpread * static_cast<float>(i)) * increment;
 }
 
+TankRead Tank::readState()
+{
+    return { memory.data(), lineStarts.data(), mask, writeIndex, sampleRate / 1000.0f, phases.data(), phaseSteps.data(),
+             dampStates.data(), reads };
+}
+
 void Tank::read(const ControlChunk& controls, int length, bool wide)
 {
 #if HALCYRA_HAS_WIDE
     if (wide)
-        readWide(controls, length);
+        readWide(readState(), controls);
     else
 #endif
-    {
-        (void) wide;
-        const TankRead t { memory.data(), lineStarts.data(), mask, writeIndex, sampleRate / 1000.0f,
-                           phases.data(), phaseSteps.data(), dampStates.data(), reads };
-        if (controls.moving)
-            readLanes<Float4, true>(t, controls);
-        else
-            readLanes<Float4, false>(t, controls);
-    }
+        readLines<Float4>(readState(), controls);
+    (void) wide;
     transpose(length);
 }
 
 #if HALCYRA_HAS_WIDE
-HALCYRA_WIDE void Tank::readWide(const ControlChunk& controls, int)
+HALCYRA_WIDE void Tank::readWide(const TankRead& t, const ControlChunk& controls)
 {
-    const TankRead t { memory.data(), lineStarts.data(), mask, writeIndex, sampleRate / 1000.0f,
-                       phases.data(), phaseSteps.data(), dampStates.data(), reads };
-    if (controls.moving)
-        readLanes<Float8, true>(t, controls);
-    else
-        readLanes<Float8, false>(t, controls);
+    readLines<Float8>(t, controls);
 }
 
 HALCYRA_WIDE void Tank::stepPhasesWide(int length)

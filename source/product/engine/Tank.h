@@ -16,6 +16,8 @@
 namespace halcyra
 {
 
+struct TankRead;
+
 class Tank
 {
 public:
@@ -46,9 +48,10 @@ public:
 
 private:
 #if HALCYRA_HAS_WIDE
-    HALCYRA_WIDE void readWide(const ControlChunk& controls, int length);
+    HALCYRA_WIDE void readWide(const TankRead& t, const ControlChunk& controls);
     HALCYRA_WIDE void stepPhasesWide(int length);
 #endif
+    TankRead readState();
     void transpose(int length);
 
     // Eight lines of one power-of-two capacity, one after the other, so that a line's reads over
