@@ -159,17 +159,21 @@ void Tank::read(const ControlChunk& controls, int length, bool wide)
 {
 #if HALCYRA_HAS_WIDE
     if (wide)
-        readWide(readState(), controls);
+        readWide(controls);
     else
 #endif
-        readLines<Float4>(readState(), controls);
+    {
+        const auto t = readState(); // a local the reads' stores cannot touch
+        readLines<Float4>(t, controls);
+    }
     (void) wide;
     transpose(length);
 }
 
 #if HALCYRA_HAS_WIDE
-HALCYRA_WIDE void Tank::readWide(const TankRead& t, const ControlChunk& controls)
+HALCYRA_WIDE void Tank::readWide(const ControlChunk& controls)
 {
+    const auto t = readState();
     readLines<Float8>(t, controls);
 }
 
