@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang with libFuzzer, AddressSanitizer and UBSan) in build/fuzz and runs
-# each for a bounded time, starting from the committed corpus in tests/fuzz/corpus/<target>.
+# each for a bounded time, starting from the committed corpus in tests/fuzz/corpus/<target>, with
+# the documents' tokens of tests/fuzz/documents.dict.
 # New inputs the fuzzer keeps land in build/fuzz/corpus; a crash or broken invariant stops the
 # run and leaves its input in build/fuzz/crashes: copy it into tests/fuzz/corpus/<target> with the
 # fix, so it stays a regression case.
@@ -43,7 +44,7 @@ for target in "${targets[@]}"; do
     # singletons would read as leaks of single inputs.
     log="$build/$target.log"
     status=0
-    "$build/tests/fuzz/velorin_fuzz_$target" "${limit[@]}" -timeout=10 -rss_limit_mb=3072 \
+    "$build/tests/fuzz/velorin_fuzz_$target" "${limit[@]}" -dict="$root/tests/fuzz/documents.dict" -timeout=10 -rss_limit_mb=3072 \
         -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \
         "$corpus" "$root/tests/fuzz/corpus/$target" > "$log" 2>&1 || status=$?
     grep -E "^(INFO: seed corpus|#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|stat::peak_rss_mb)" "$log" || true

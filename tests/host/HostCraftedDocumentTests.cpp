@@ -12,9 +12,22 @@ namespace
 struct Crafted
 {
     const char* name;
-    const char* document; // all of them set "decay" to 20 if they were read
+    std::string document; // all of them set "decay" to 20 if they were read
     bool refused;
+
+    friend void PrintTo(const Crafted& crafted, std::ostream* out) { *out << crafted.name; }
 };
+
+// A value that starts with white space and runs on in one form that is not well-formed UTF-8:
+// JUCE's strings re-encode what they decode, so copying it (trimming it, say) writes past the
+// copy's buffer. Long runs of overlong forms crashed the host.
+std::string runOf(const char* form, bool beforeTheNumber = true)
+{
+    std::string run;
+    for (int i = 0; i < 5000; ++i)
+        run += form;
+    return R"(<PARAMS presetName=" )" + run + R"("><PARAM id="decay" value=" )" + (beforeTheNumber ? run : "") + R"(20"/></PARAMS>)";
+}
 
 const Crafted documents[] = {
     { "EntitiesReferringToEachOther",
@@ -35,13 +48,21 @@ const Crafted documents[] = {
       R"(<PARAMS><!-- <!DOCTYPE PARAMS [<!ENTITY a "&a;">]> &a; --><PARAM id="decay" value="20"/><![CDATA[&a;]]></PARAMS>)",
       false },
     { "PredefinedEntities", R"(<PARAMS presetName="Rock &amp; Roll &#x263A;"><PARAM id="decay" value="20"/></PARAMS>)", false },
+    { "OverlongTwoByteForms", runOf("\xc1\xbf"), true },
+    { "OverlongThreeByteForms", runOf("\xe0\x80\xaf"), true },
+    { "OverlongFourByteForms", runOf("\xf0\x80\x80\xaf"), true },
+    { "Surrogates", runOf("\xed\xa0\x80"), true },
+    { "BeyondUnicode", runOf("\xf4\x90\x80\x80"), true },
+    { "ReferencesToSurrogates", runOf("&#xD800;"), true },
+    { "WellFormedUtf8WithWhiteSpace", runOf("\xc3\xa9\xe2\x80\x93\xf0\x9f\x8e\xb5", false), false },
 };
 
-void writeFramed(juce::MemoryOutputStream& bytes, const juce::String& document)
+// The document's bytes as they are (a JUCE string would re-encode them).
+void writeFramed(juce::MemoryOutputStream& bytes, const std::string& document)
 {
     bytes.writeInt(0x21324356);
-    bytes.writeInt(static_cast<int>(document.getNumBytesAsUTF8() + 1));
-    bytes.write(document.toRawUTF8(), document.getNumBytesAsUTF8() + 1);
+    bytes.writeInt(static_cast<int>(document.size() + 1));
+    bytes.write(document.c_str(), document.size() + 1);
 }
 
 juce::File writeState(const juce::MemoryOutputStream& bytes)
@@ -51,7 +72,7 @@ juce::File writeState(const juce::MemoryOutputStream& bytes)
     return file;
 }
 
-juce::File writeFramedState(const juce::String& document)
+juce::File writeFramedState(const std::string& document)
 {
     juce::MemoryOutputStream bytes;
     writeFramed(bytes, document);
@@ -86,7 +107,7 @@ TEST_P(CraftedDocument, IsRefusedByEveryRoadWithoutACrash)
 
     // A user preset file.
     const auto preset = juce::File::createTempFile(".twpreset");
-    preset.replaceWithText(crafted.document);
+    preset.replaceWithData(crafted.document.data(), crafted.document.size());
     const auto run = test::runRenderTool({ "--preset", preset.getFullPathName(), "--print-state" });
     EXPECT_EQ(run.exitCode, crafted.refused ? 1 : 0) << run.output;
     EXPECT_EQ(run.output.contains("cannot read preset"), crafted.refused) << run.output;

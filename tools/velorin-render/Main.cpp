@@ -5,7 +5,7 @@
 #include "DecayPlot.h"
 #include "RenderOptions.h"
 #include "Spectrogram.h"
-#include "framework/processor/XmlScreening.h"
+#include "framework/processor/PresetDocument.h"
 #include "TestSignals.h"
 #include "host/HostedPlugin.h"
 
@@ -47,10 +47,7 @@ bool applyPreset(velorin_host::HostedPlugin& host, const juce::File& file)
 {
     // Read as the plug-in reads a preset: a document that declares entities or nests without end
     // would run the XML reader out of stack.
-    const auto text = file.loadFileAsString();
-    if (!ambient::isPlainDocument(text.toRawUTF8(), text.getNumBytesAsUTF8()))
-        return false;
-    auto preset = juce::parseXML(text);
+    auto preset = ambient::readPresetDocument(file);
     const auto current = host.stateDocument();
     if (preset == nullptr || current == nullptr)
         return false;

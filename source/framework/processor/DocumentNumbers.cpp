@@ -1,6 +1,7 @@
 #include "DocumentNumbers.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -9,9 +10,12 @@ namespace ambient
 
 double readNumber(const juce::String& text, double fallback)
 {
-    const auto utf8 = text.trimStart().toStdString();
-    const auto* start = utf8.data();
-    const auto* end = start + utf8.size();
+    // The text's own bytes, its white space skipped here: JUCE's trimming copies the string, which
+    // is not safe on text that is not well-formed.
+    const auto* start = text.toRawUTF8();
+    const auto* end = start + std::strlen(start);
+    while (start != end && (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r' || *start == '\f' || *start == '\v'))
+        ++start;
     auto negative = false;
     if (start != end && (*start == '+' || *start == '-'))
         negative = *start++ == '-';

@@ -1,17 +1,14 @@
 // Loading a user preset file into the processor: one undoable edit.
 #include "BaseProcessor.h"
+#include "PresetDocument.h"
 #include "UserPresetLibrary.h"
-#include "XmlScreening.h"
 
 namespace ambient
 {
 
 bool BaseProcessor::loadUserPreset(const juce::File& file)
 {
-    const auto text = file.loadFileAsString();
-    if (!isPlainDocument(text.toRawUTF8(), text.getNumBytesAsUTF8()))
-        return false;
-    const auto xml = juce::XmlDocument::parse(text);
+    const auto xml = readPresetDocument(file);
     if (xml == nullptr)
         return false;
 

@@ -1,6 +1,8 @@
 #include "XmlScreening.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -32,7 +34,15 @@ bool isDigit(char c, bool hexadecimal)
     return (c >= '0' && c <= '9') || (hexadecimal && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
 }
 
-// Whether the '&' at `at` starts a predefined entity or a numeric character reference.
+// A code point that UTF-8 can encode: a reference to a surrogate or to one beyond Unicode would
+// put into JUCE's strings what no well-formed text holds. (Control characters are harmless there,
+// and JUCE's writer escapes them as references, so they are read back.)
+bool isEncodable(uint32_t code)
+{
+    return code <= 0x10ffff && !(code >= 0xd800 && code <= 0xdfff);
+}
+
+// Whether the '&' at `at` starts a predefined entity or a reference to an encodable code point.
 bool isPlainEntity(const char* text, size_t size, size_t at)
 {
     for (const auto* name : { "&lt;", "&gt;", "&amp;", "&apos;", "&quot;" })
@@ -46,9 +56,14 @@ bool isPlainEntity(const char* text, size_t size, size_t at)
     if (hexadecimal)
         ++i;
     const auto firstDigit = i;
+    uint32_t code = 0;
     while (i < size && isDigit(text[i], hexadecimal))
+    {
+        const auto digit = static_cast<uint32_t>(text[i] <= '9' ? text[i] - '0' : (text[i] | 0x20) - 'a' + 10);
+        code = std::min(code * (hexadecimal ? 16u : 10u) + digit, 0x110000u); // beyond Unicode stays beyond
         ++i;
-    return i > firstDigit && i < size && text[i] == ';';
+    }
+    return i > firstDigit && i < size && text[i] == ';' && isEncodable(code);
 }
 
 // Reads one start tag from just after its '<'; returns the position after its '>', whether it
@@ -102,34 +117,53 @@ size_t skipStartTag(const char* text, size_t size, size_t at, bool& selfClosing,
 
 namespace
 {
-// How many continuation bytes follow a UTF-8 lead byte, or -1 for a byte that cannot lead.
-int followersOf(unsigned char lead)
+// The well-formed UTF-8 sequences, as the Unicode standard tabulates them (table 3-7): a lead
+// byte, and the range its first continuation byte must lie in (the others lie in 80..BF). So no
+// overlong form, no surrogate and nothing above U+10FFFF passes. JUCE's strings trust lead bytes
+// and re-encode what they decode: an overlong form comes out shorter than it went in, and a copy
+// of such a string writes past its buffer.
+struct Utf8Lead
 {
-    if (lead < 0x80)
-        return 0;
-    if (lead >= 0xc2 && lead <= 0xdf)
+    unsigned char from, to; // lead bytes
+    int followers;
+    unsigned char firstFrom, firstTo; // the first continuation byte
+};
+
+constexpr Utf8Lead utf8Leads[] = {
+    { 0xc2, 0xdf, 1, 0x80, 0xbf }, { 0xe0, 0xe0, 2, 0xa0, 0xbf }, { 0xe1, 0xec, 2, 0x80, 0xbf },
+    { 0xed, 0xed, 2, 0x80, 0x9f }, { 0xee, 0xef, 2, 0x80, 0xbf }, { 0xf0, 0xf0, 3, 0x90, 0xbf },
+    { 0xf1, 0xf3, 3, 0x80, 0xbf }, { 0xf4, 0xf4, 3, 0x80, 0x8f },
+};
+
+// The length of the well-formed sequence at i, or 0.
+size_t sequenceLength(const unsigned char* bytes, size_t size, size_t i)
+{
+    if (bytes[i] < 0x80)
         return 1;
-    if (lead >= 0xe0 && lead <= 0xef)
-        return 2;
-    if (lead >= 0xf0 && lead <= 0xf4)
-        return 3;
-    return -1;
+    for (const auto& lead : utf8Leads)
+    {
+        if (bytes[i] < lead.from || bytes[i] > lead.to)
+            continue;
+        const auto length = static_cast<size_t>(lead.followers) + 1;
+        if (size - i < length || bytes[i + 1] < lead.firstFrom || bytes[i + 1] > lead.firstTo)
+            return 0;
+        for (size_t k = 2; k < length; ++k)
+            if ((bytes[i + k] & 0xc0) != 0x80)
+                return 0;
+        return length;
+    }
+    return 0; // 80..C1 and F5..FF never lead
 }
 
-// JUCE's reader steps over a lead byte's continuation bytes without looking at them, so a broken
-// sequence at the end of a text carries it past the text's end.
 bool isValidUtf8(const char* text, size_t size)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     for (size_t i = 0; i < size;)
     {
-        const auto followers = followersOf(bytes[i]);
-        if (followers < 0 || size - i <= static_cast<size_t>(followers))
+        const auto length = sequenceLength(bytes, size, i);
+        if (length == 0)
             return false;
-        for (int k = 1; k <= followers; ++k)
-            if ((bytes[i + static_cast<size_t>(k)] & 0xc0) != 0x80)
-                return false;
-        i += static_cast<size_t>(followers) + 1;
+        i += length;
     }
     return true;
 }

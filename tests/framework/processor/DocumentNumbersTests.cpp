@@ -23,7 +23,9 @@ TEST(DocumentNumbers, TheLeadingNumberIsReadWhateverItsExponent)
                            { "abc", -1.0 },            { "", -1.0 },            { "--3", -1.0 },
                            { "+-3", -1.0 },            { "0x10", 0.0 },         { "1e", 1.0 },
                            { "1e0001907348612", inf }, { "-1e0001907348612", -inf },
-                           { "1e-0001907348612", 0.0 }, { "30.00e0001907348612000.0", inf } };
+                           { "1e-0001907348612", 0.0 }, { "30.00e0001907348612000.0", inf },
+                           // White space before the number, of each kind; other text is no number.
+                           { " \t\r\n\f\v20", 20.0 },    { "\xc2\xa0" "20", -1.0 }, { "\xe2\x80\x93" "20", -1.0 } };
     for (const auto& c : cases)
         EXPECT_EQ(ambient::readNumber(juce::String(c.text), -1.0), c.expected) << "'" << c.text << "'";
 }

@@ -293,6 +293,28 @@ TEST(XmlScreening, MeasuresNestingAndRefusesDeclarationsAndForeignEntities)
         { "<A x=\"v\"/>\xf0\x9f", 8, false },
         { "<A x=\"caf\xe9\"/>", 8, false },
         { "<A x=\"\xc0\xaf\"/>", 8, false },
+        // Exactly the well-formed sequences of the Unicode standard (table 3-7): no overlong form,
+        // no surrogate, nothing beyond U+10FFFF; each range's edges from both sides.
+        { "<A x=\"\xc1\xbf \xc2\x80 \xdf\xbf\"/>", 8, false },
+        { "<A x=\"\xc2\x80 \xdf\xbf\"/>", 8, true },
+        { "<A x=\"\xe0\x9f\xbf\"/>", 8, false },
+        { "<A x=\"\xe0\xa0\x80 \xec\xbf\xbf \xed\x9f\xbf \xee\x80\x80 \xef\xbf\xbf\"/>", 8, true },
+        { "<A x=\"\xed\xa0\x80\"/>", 8, false },
+        { "<A x=\"\xed\xbf\xbf\"/>", 8, false },
+        { "<A x=\"\xf0\x8f\xbf\xbf\"/>", 8, false },
+        { "<A x=\"\xf0\x90\x80\x80 \xf3\xbf\xbf\xbf \xf4\x8f\xbf\xbf\"/>", 8, true },
+        { "<A x=\"\xf4\x90\x80\x80\"/>", 8, false },
+        { "<A x=\"\xf5\x80\x80\x80\"/>", 8, false },
+        { "<A x=\"\xe1\x80\"/>", 8, false },
+        { "<A x=\"\xe1\xc0\x80\"/>", 8, false },
+        // Character references: only to code points UTF-8 can encode (control characters among
+        // them: JUCE's writer escapes them so).
+        { "<A x=\"&#0;&#9;&#xA;&#x1F;&#x20;&#xD7FF;&#xE000;&#xFFFE;&#x10000;&#x10FFFF;\"/>", 8, true },
+        { "<A x=\"&#xD800;\"/>", 8, false },
+        { "<A x=\"&#57343;\"/>", 8, false },
+        { "<A x=\"&#x110000;\"/>", 8, false },
+        { "<A x=\"&#xFFFFFFFF;\"/>", 8, false },
+        { "<A x=\"&#99999999999999999999;\"/>", 8, false },
         // Processing instructions: before the root only (JUCE's reader never returns from one
         // followed by text inside an element).
         { "<?xml version=\"1.0\"?><?other?><A/>", 8, true },
