@@ -1,6 +1,7 @@
 # JUCE 7.0.5's plug-in wrappers, mended at build time from copies of JUCE's files with a few
 # passages changed: two allocations on the audio thread, a state trailer read past its end, an
-# over-long LV2 block written past its buffer, and the LV2 bundle's description as hosts read it.
+# over-long LV2 or VST3 block written past its buffer, and the LV2 bundle's description as hosts
+# read it.
 # The build stops if JUCE's code no longer contains a passage, so a newer JUCE gets looked at
 # again; the originals are configure dependencies, so an updated JUCE is copied again.
 
@@ -175,6 +176,9 @@ function(velorin_use_fixed_lv2_client)
 endfunction()
 
 # VST3.
+# - Blocks: a block longer than the host declared (VST3 forbids it) ran past the wrapper's scratch
+#   buffers, sized at the declared length: it is processed in pieces of that length, as the LV2
+#   copy does. A host that declares 0 gets the wrapper's own default of 1024.
 # - Audio: the wrapper copies each bus's channel mapping (which holds a std::vector) on every block
 #   before it reads the input channels. The copy becomes a reference. The header is shadowed for
 #   the VST3 wrapper only, through an include folder searched before JUCE's modules, which works
@@ -246,8 +250,106 @@ function(velorin_use_fixed_vst3_client vst3_target)
                 setBypassed (static_cast<bool> (privateData.getProperty ("Bypass", var (false))));]==])
     set(vst3_4_new [==[                // Only the flag, read without JUCE's tree reader (which trusts the counts it reads).
                 setBypassed (ambient::readVst3PrivateBypass (data, sizeInBytes));]==])
+    set(vst3_5_old [==[            if      (processSetup.symbolicSampleSize == Vst::kSample32) processAudio<float>  (data);
+            else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudio<double> (data);
+            else jassertfalse;]==])
+    set(vst3_5_new [==[            processInPieces (data);]==])
+    set(vst3_6_old [==[    void preparePlugin (double sampleRate, int bufferSize, CallPrepareToPlay callPrepareToPlay)
+    {]==])
+    set(vst3_6_new [==[    // A block longer than the host declared in setupProcessing (VST3 forbids it, but the client's
+    // scratch buffers are sized for the declared length) is processed in pieces of that length:
+    // the same samples as a host that declared the whole length gives, and nothing allocated.
+    struct PieceBuses
+    {
+        static constexpr int maxBuses = 16, maxChannels = 64;
+        Vst::AudioBusBuffers buses[maxBuses];
+        void* channels[maxChannels];
+
+        // The host's buses from `offset` on; false when they are more than this holds.
+        bool take (const Vst::AudioBusBuffers* from, Steinberg::int32 count, Steinberg::int32 offset, bool doubles)
+        {
+            if (count < 0 || count > maxBuses || (count > 0 && from == nullptr))
+                return false;
+
+            int used = 0;
+            const auto sampleBytes = doubles ? sizeof (double) : sizeof (float);
+
+            for (Steinberg::int32 b = 0; b < count; ++b)
+            {
+                buses[b] = from[b];
+                auto** source = doubles ? reinterpret_cast<void**> (from[b].channelBuffers64)
+                                        : reinterpret_cast<void**> (from[b].channelBuffers32);
+                const auto n = from[b].numChannels;
+
+                if (source == nullptr)
+                    continue;
+
+                if (n < 0 || used + n > maxChannels)
+                    return false;
+
+                for (Steinberg::int32 c = 0; c < n; ++c)
+                    channels[used + c] = source[c] != nullptr ? static_cast<char*> (source[c]) + (size_t) offset * sampleBytes : nullptr;
+
+                if (doubles)
+                    buses[b].channelBuffers64 = reinterpret_cast<Vst::Sample64**> (channels + used);
+                else
+                    buses[b].channelBuffers32 = reinterpret_cast<Vst::Sample32**> (channels + used);
+
+                used += n;
+            }
+
+            return true;
+        }
+    };
+
+    void processInPieces (Vst::ProcessData& data)
+    {
+        if (data.numSamples <= preparedBlockSize)
+        {
+            processWhole (data);
+            return;
+        }
+
+        const auto doubles = processSetup.symbolicSampleSize == Vst::kSample64;
+
+        for (Steinberg::int32 done = 0; done < data.numSamples;)
+        {
+            const auto length = jmin ((Steinberg::int32) preparedBlockSize, data.numSamples - done);
+            PieceBuses inputs, outputs;
+
+            if (! inputs.take (data.inputs, data.numInputs, done, doubles) || ! outputs.take (data.outputs, data.numOutputs, done, doubles))
+                return; // more buses or channels than any layout of this plug-in has: nothing is processed
+
+            auto piece = data;
+            piece.numSamples = length;
+            piece.inputs = inputs.buses;
+            piece.outputs = outputs.buses;
+            processWhole (piece);
+
+            // The play head of the next piece stands where it begins.
+            processContext.projectTimeSamples += length;
+            processContext.continousTimeSamples += length;
+            done += length;
+        }
+    }
+
+    void processWhole (Vst::ProcessData& data)
+    {
+        if      (processSetup.symbolicSampleSize == Vst::kSample32) processAudio<float>  (data);
+        else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudio<double> (data);
+        else jassertfalse;
+    }
+
+    void preparePlugin (double sampleRate, int bufferSize, CallPrepareToPlay callPrepareToPlay)
+    {
+        // A host that declares no maximum block gets the client's own default.
+        bufferSize = bufferSize > 0 ? bufferSize : 1024;
+        preparedBlockSize = bufferSize;]==])
+    set(vst3_7_old "    Vst::ProcessSetup processSetup;")
+    set(vst3_7_new "    Vst::ProcessSetup processSetup;\n    int preparedBlockSize = 1024; // the longest piece the client's scratch buffers hold")
     velorin_write_fixed_copy("${wrapper}" "${fixed}"
-        vst3_1_old vst3_1_new vst3_2_old vst3_2_new vst3_3_old vst3_3_new vst3_4_old vst3_4_new)
+        vst3_1_old vst3_1_new vst3_2_old vst3_2_new vst3_3_old vst3_3_new vst3_4_old vst3_4_new vst3_5_old vst3_5_new
+        vst3_6_old vst3_6_new vst3_7_old vst3_7_new)
     get_target_property(vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
     list(TRANSFORM vst3_sources REPLACE ".*/juce_audio_plugin_client_VST3\\.cpp$" "${fixed}")
     set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${vst3_sources}")

@@ -354,6 +354,65 @@ TEST_P(HostWithoutPreparation, ProcessGivesTheDryInputOrSilence)
         }
 }
 
+// The plug-in's output for `input`, through its raw VST3 audio processor, after the host declared
+// `declared` samples as its longest block, in blocks of `blockSize`.
+std::vector<float> rawOutput(int declared, int blockSize, const juce::AudioBuffer<float>& input)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat(new juce::VST3PluginFormat());
+    juce::OwnedArray<juce::PluginDescription> types;
+    formats.getFormat(0)->findAllTypesForFile(types, velorin_host::HostedPlugin::vst3ModuleFile(test::builtBundle()).getFullPathName());
+    juce::String error;
+    const auto plugin = formats.createPluginInstance(*types[0], 48000.0, 512, error);
+    auto* component = componentOf(*plugin);
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    component->queryInterface(Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
+    Steinberg::Vst::ProcessSetup setup { Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, declared, 48000.0 };
+    processor->setupProcessing(setup);
+    component->setActive(true);
+
+    auto buffer = input;
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        float* channels[] = { buffer.getWritePointer(0, start), buffer.getWritePointer(1, start) };
+        Steinberg::Vst::AudioBusBuffers inBus, outBus;
+        inBus.numChannels = outBus.numChannels = 2;
+        inBus.channelBuffers32 = outBus.channelBuffers32 = channels;
+        Steinberg::Vst::ProcessData data;
+        data.numSamples = std::min(blockSize, buffer.getNumSamples() - start);
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        processor->process(data);
+    }
+    component->setActive(false);
+    processor->release();
+    return channel(buffer, 0);
+}
+
+// A host that sends a block longer than it declared (which VST3 forbids) gets what a host that
+// declared the whole length gets, and one that declared 0 likewise; they ran past the client's
+// buffers and crashed the host. In a child process, so that a crash fails the test alone.
+TEST(HostCarelessBlocks, ABlockLongerThanDeclaredGivesTheSamplesOfOneDeclared)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        const auto input = noise(8192, 43);
+        const struct
+        {
+            int declared, block;
+        } cases[] = { { 512, 513 }, { 512, 1027 }, { 512, 4096 }, { 0, 64 }, { 0, 2000 } };
+        for (const auto& c : cases)
+            if (rawOutput(c.declared, c.block, input) != rawOutput(8192, c.block, input))
+            {
+                std::fprintf(stderr, "declared %d, blocks of %d: other samples\n", c.declared, c.block);
+                std::exit(1);
+            }
+        std::exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
 void PrintTo(Skipped skipped, std::ostream* os)
 {
     const char* names[] = { "Everything", "Activation", "Setup" };
