@@ -5,6 +5,8 @@
 #include "HalcyraPresets.h"
 #include "engine/StableMath.h"
 
+#include <algorithm>
+
 namespace halcyra
 {
 
@@ -15,10 +17,15 @@ float load(const std::atomic<float>* cell)
     return cell->load(std::memory_order_relaxed);
 }
 
-// A sample that is not a number must not poison the tail for ever: it enters the engine as silence.
-float finiteOrSilence(float x)
+// What enters the engine, and so its feedback paths, never poisons the tail for ever: a sample
+// that is not a number enters as silence, and a finite one is limited to +-1000 (+60 dBFS), where
+// the loops' soft clips have long saturated and no sum inside the engine can overflow (a block at
+// the largest float turned every later sample into NaN). The dry path keeps the input as it is.
+constexpr float engineInputLimit = 1000.0f;
+
+float boundedInput(float x)
 {
-    return std::isfinite(x) ? x : 0.0f;
+    return std::isfinite(x) ? std::clamp(x, -engineInputLimit, engineInputLimit) : 0.0f;
 }
 } // namespace
 
@@ -126,8 +133,8 @@ void Halcyra::processChunk(float* left, float* right, int numSamples)
 
     for (int i = 0; i < numSamples; ++i)
     {
-        workLeft[static_cast<size_t>(i)] = finiteOrSilence(left[i]);
-        workRight[static_cast<size_t>(i)] = finiteOrSilence(right[i]);
+        workLeft[static_cast<size_t>(i)] = boundedInput(left[i]);
+        workRight[static_cast<size_t>(i)] = boundedInput(right[i]);
     }
 
     engine.process(workLeft.data(), workRight.data(), numSamples);

@@ -114,6 +114,35 @@ TEST_F(HostAudio, TheSameSamplesAtAnyHostBlockSize)
     }
 }
 
+// The largest finite samples, for 200 samples on both channels, leave a tail that stays finite
+// through silence and a program change (they made every later sample NaN). Wet only, so that
+// the dry path, which keeps the input as it is, does not carry them to the output.
+TEST_F(HostAudio, HugeFiniteInputNeverPoisonsTheTail)
+{
+    host->setFromText("mix", "100");
+    auto huge = noise(2048, 47);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 100; i < 300; ++i)
+            huge.setSample(c, i, i % 2 == 0 ? FLT_MAX : -FLT_MAX);
+    host->process(huge);
+    const auto expectFinite = [](const juce::AudioBuffer<float>& block, const char* when) {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                ASSERT_TRUE(std::isfinite(block.getSample(c, i))) << when << ", channel " << c << ", sample " << i;
+    };
+    expectFinite(huge, "during");
+
+    juce::AudioBuffer<float> silence(2, 48000 * 3);
+    silence.clear();
+    host->process(silence);
+    expectFinite(silence, "in the silence after");
+    ASSERT_TRUE(host->chooseProgram(3));
+    auto later = noise(48000, 48);
+    host->process(later);
+    expectFinite(later, "after a program change");
+    EXPECT_GT(later.getMagnitude(0, 24000, 24000), 0.0f);
+}
+
 TEST_F(HostAudio, ImpulseGrowsASmoothDenseDecorrelatedTail)
 {
     host->setFromText("mix", "100");
