@@ -79,8 +79,18 @@ float Halcyra::gainTarget() const
     return stablePow(10.0f, load(cells.output) / 20.0f);
 }
 
-void Halcyra::prepareToPlay(double sampleRate, int)
+double Halcyra::supportedSampleRate(double hostRate)
 {
+    if (!(std::isfinite(hostRate) && hostRate > 0.0))
+        return 48000.0; // not a rate at all (0, negative, infinite, not a number)
+    return std::min(hostRate, maxSampleRate);
+}
+
+void Halcyra::prepareToPlay(double hostRate, int)
+{
+    // A rate that is not a rate would size the lines from a NaN (the host crashed) or give NaN
+    // samples; one far above any interface's would take hundreds of megabytes.
+    const auto sampleRate = supportedSampleRate(hostRate);
     engine.prepare(static_cast<float>(sampleRate), currentSettings());
 
     for (auto* smoother : { &mixSmoother, &gainSmoother })

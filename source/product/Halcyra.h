@@ -16,6 +16,11 @@ public:
     ~Halcyra() override;
 
     void prepareToPlay(double sampleRate, int maximumBlockSize) override;
+    // The rate the engine runs at for a host's rate: the host's own up to 768 kHz (which bounds
+    // what preparation allocates, about 23 MB), 768 kHz above it, and 48 kHz for a rate that is
+    // not finite and positive.
+    static constexpr double maxSampleRate = 768000.0;
+    static double supportedSampleRate(double hostRate);
     void reset() override;
     void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     juce::AudioProcessorEditor* createEditor() override;

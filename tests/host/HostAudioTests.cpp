@@ -11,6 +11,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor", "-Wshadow", "-Wconvers
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <cfloat>
+#include <limits>
 
 namespace
 {
@@ -385,7 +386,7 @@ TEST_P(HostWithoutPreparation, ProcessGivesTheDryInputOrSilence)
 
 // The plug-in's output for `input`, through its raw VST3 audio processor, after the host declared
 // `declared` samples as its longest block, in blocks of `blockSize`.
-std::vector<float> rawOutput(int declared, int blockSize, const juce::AudioBuffer<float>& input)
+std::vector<float> rawOutput(int declared, int blockSize, const juce::AudioBuffer<float>& input, double sampleRate = 48000.0)
 {
     juce::AudioPluginFormatManager formats;
     formats.addFormat(new juce::VST3PluginFormat());
@@ -396,7 +397,7 @@ std::vector<float> rawOutput(int declared, int blockSize, const juce::AudioBuffe
     auto* component = componentOf(*plugin);
     Steinberg::Vst::IAudioProcessor* processor = nullptr;
     component->queryInterface(Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
-    Steinberg::Vst::ProcessSetup setup { Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, declared, 48000.0 };
+    Steinberg::Vst::ProcessSetup setup { Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, declared, sampleRate };
     processor->setupProcessing(setup);
     component->setActive(true);
 
@@ -437,6 +438,30 @@ TEST(HostCarelessBlocks, ABlockLongerThanDeclaredGivesTheSamplesOfOneDeclared)
                 std::fprintf(stderr, "declared %d, blocks of %d: other samples\n", c.declared, c.block);
                 std::exit(1);
             }
+        std::exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+// A host that sets up a rate that is not a rate (0, negative, infinite, not a number) or one far
+// above any interface's gets finite samples: at 0 Hz every sample was NaN, at NaN or infinity
+// the host crashed. In a child process, so that a crash fails the test alone.
+TEST(HostOddRates, EveryRateGivesFiniteSamples)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        const auto input = noise(4096, 44);
+        for (const auto rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                 1.0, 10.0e6 })
+        {
+            const auto output = rawOutput(512, 512, input, rate);
+            for (size_t i = 0; i < output.size(); ++i)
+                if (!std::isfinite(output[i]))
+                {
+                    std::fprintf(stderr, "at %g Hz, sample %zu is %g\n", rate, i, static_cast<double>(output[i]));
+                    std::exit(1);
+                }
+        }
         std::exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace
@@ -123,6 +124,30 @@ TEST_F(HalcyraAudio, MixRampReachesItsTargetInFiftyMilliseconds)
     for (size_t i = ramp - 1; i < signal.size(); ++i)
         ASSERT_EQ(signal.left[i], (wet.left[i] - dry.left[i]) * 1.0f + dry.left[i]) << i;
     EXPECT_LT(mixAt(ramp - 3), 0.9999);
+}
+
+// The rate the engine runs at for each rate a host may set up: its own up to 768 kHz, 768 kHz
+// above (which bounds what preparation allocates), 48 kHz for what is not a rate; the samples
+// stay finite at every one.
+TEST(HalcyraRates, EveryRateAHostSetsUpGivesFiniteSamplesInBoundedMemory)
+{
+    constexpr auto nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, double> rates[] = { { 44100.0, 44100.0 }, { 1.0, 1.0 },        { 768000.0, 768000.0 },
+                                                { 10.0e6, 768000.0 }, { 0.0, 48000.0 },  { -44100.0, 48000.0 },
+                                                { nan, 48000.0 },     { inf, 48000.0 },  { -inf, 48000.0 } };
+    for (const auto& [host, expected] : rates)
+    {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(halcyra::Halcyra::supportedSampleRate(host), expected);
+        halcyra::Halcyra processor;
+        processor.setRateAndBufferSizeDetails(host, 512);
+        processor.prepareToPlay(host, 512);
+        EXPECT_LE(processor.getEngine().memoryBytes(), 24u * 1024u * 1024u);
+        auto signal = test::noiseBurst(4096, 2048, 0.5f, 26);
+        runBlocks(processor, signal, { 512 });
+        for (size_t i = 0; i < signal.size(); ++i)
+            ASSERT_TRUE(std::isfinite(signal.left[i]) && std::isfinite(signal.right[i])) << i;
+    }
 }
 
 TEST_F(HalcyraAudio, BadInputSamplesDoNotPoisonTheTail)

@@ -17,7 +17,7 @@ VaryClock::VaryClock(VaryModulator& modulatorToUse, float* offsetsToWrite, uint3
 
 void VaryClock::restart(double newSampleRate)
 {
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    sampleRate = std::isfinite(newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 48000.0;
     samplePosition = 0.0;
     cycleIndex = -1;
     glide = 1.0f;
