@@ -179,6 +179,8 @@ endfunction()
 # - Blocks: a block longer than the host declared (VST3 forbids it) ran past the wrapper's scratch
 #   buffers, sized at the declared length: it is processed in pieces of that length, as the LV2
 #   copy does. A host that declares 0 gets the wrapper's own default of 1024.
+# - Programs: a normalised program value outside 0..1 (a program index beyond the last) loaded the
+#   last program; it is ignored.
 # - Audio: the wrapper copies each bus's channel mapping (which holds a std::vector) on every block
 #   before it reads the input channels. The copy becomes a reference. The header is shadowed for
 #   the VST3 wrapper only, through an include folder searched before JUCE's modules, which works
@@ -347,9 +349,18 @@ function(velorin_use_fixed_vst3_client vst3_target)
         preparedBlockSize = bufferSize;]==])
     set(vst3_7_old "    Vst::ProcessSetup processSetup;")
     set(vst3_7_new "    Vst::ProcessSetup processSetup;\n    int preparedBlockSize = 1024; // the longest piece the client's scratch buffers hold")
+    set(vst3_8_old [==[        bool setNormalized (Vst::ParamValue v) override
+        {
+            const auto programValue = getProgramValueFromNormalised (v);]==])
+    set(vst3_8_new [==[        bool setNormalized (Vst::ParamValue v) override
+        {
+            if (! (v >= 0.0 && v <= 1.0))
+                return false; // a program the plug-in does not have: ignored
+
+            const auto programValue = getProgramValueFromNormalised (v);]==])
     velorin_write_fixed_copy("${wrapper}" "${fixed}"
         vst3_1_old vst3_1_new vst3_2_old vst3_2_new vst3_3_old vst3_3_new vst3_4_old vst3_4_new vst3_5_old vst3_5_new
-        vst3_6_old vst3_6_new vst3_7_old vst3_7_new)
+        vst3_6_old vst3_6_new vst3_7_old vst3_7_new vst3_8_old vst3_8_new)
     get_target_property(vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
     list(TRANSFORM vst3_sources REPLACE ".*/juce_audio_plugin_client_VST3\\.cpp$" "${fixed}")
     set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${vst3_sources}")

@@ -2,6 +2,7 @@
 // parameter text and the normalised value itself. Whatever comes in, the sound stays finite, every
 // parameter stays in range, and the state saved afterwards holds only finite values.
 #include "support/HostFixture.h"
+#include "support/MessagePump.h"
 
 #include <cmath>
 #include <limits>
@@ -143,5 +144,27 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<Door, Hostile>>& 
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDoorAndValue, HostDoors, ::testing::ValuesIn(doorCases()), caseName);
+
+} // namespace
+
+namespace
+{
+
+using HostPrograms = test::HostFixture;
+
+// A program the plug-in does not have (an index of 9 of nine programs, 0 to 8, which reaches the
+// plug-in as a normalised value above 1) is ignored: it loaded the last program.
+TEST_F(HostPrograms, AnIndexBeyondTheProgramsIsIgnored)
+{
+    ASSERT_TRUE(host->chooseProgram(3));
+    const auto before = host->stateDocument()->toString();
+    host->instance().setCurrentProgram(9);
+    juce::AudioBuffer<float> block(2, 512);
+    block.clear();
+    host->process(block);
+    test::pumpMessages(5);
+    EXPECT_EQ(host->instance().getCurrentProgram(), 3);
+    EXPECT_EQ(host->stateDocument()->toString(), before);
+}
 
 } // namespace

@@ -89,8 +89,8 @@ bool readVst3PrivateBypass(const void* data, int size)
     BinaryReader reader(static_cast<const unsigned char*>(data), static_cast<size_t>(size));
     std::string text;
     size_t properties = 0;
-    if (!reader.readString(text) || !reader.readCount(properties))
-        return false;
+    if (!reader.readString(text) || text != "JUCEPrivateData" || !reader.readCount(properties))
+        return false; // not the client's tree
 
     for (size_t i = 0; i < properties; ++i)
     {
@@ -124,7 +124,14 @@ Vst3StateParts splitVst3State(const void* data, int size)
     if (privateSize > total - overhead)
         return parts; // a size that does not fit: not a trailer of ours
 
-    parts.documentSize = static_cast<int>(total - overhead - privateSize);
+    // The client writes an 8-byte zero marker before its private data: a size field that is off
+    // by even a byte puts something else there.
+    const auto documentSize = total - overhead - privateSize;
+    for (size_t i = 0; i < markerSize; ++i)
+        if (bytes[documentSize + i] != 0)
+            return parts; // not a trailer of ours
+
+    parts.documentSize = static_cast<int>(documentSize);
     parts.privateSize = static_cast<int>(privateSize);
     parts.privateData = parts.privateSize > 0
                             ? reinterpret_cast<const char*>(bytes + total - identifierSize - sizeFieldSize - privateSize)

@@ -1,6 +1,6 @@
 // How a state block from a VST3 host is split into the processor's document and the client's
 // private-data trailer: a true trailer comes off exactly, anything that is not one (too short, no
-// identifier, a size field that claims more than the block holds) leaves the whole block to the
+// identifier, a size field that claims more or less than the trailer holds) leaves the whole block to the
 // processor, and nothing points outside the block. The bypass flag in the private data is read as
 // JUCE writes it, and nothing in it is trusted.
 #include "framework/processor/Vst3StateTrailer.h"
@@ -39,6 +39,9 @@ TEST(Vst3StateTrailer, SplitsTrueTrailersAndLeavesEverythingElseToTheProcessor)
         { "empty private data", trailed(document, "", 0), 12, "" },
         { "nothing before the trailer", trailed("", "p", 1), 0, "p" },
         { "size one more than the block", trailed(document, "private", 12 + 8 + 7 + 1), 50, "" },
+        { "size one less than it holds", trailed(document, "private", 6), 50, "" },
+        { "size one more than it holds", trailed(document, "private", 8), 50, "" },
+        { "no zero marker before the private data", document + "12345678private" + std::string("\x07\0\0\0\0\0\0\0", 8) + "JUCEPrivateData", 50, "" },
         { "size beyond the block", trailed(document, "private", uint64_t(1) << 40), 50, "" },
         { "size with every bit set", trailed(document, "private", ~uint64_t(0)), 50, "" },
         { "identifier alone", "JUCEPrivateData", 15, "" },
@@ -89,6 +92,12 @@ TEST(Vst3StateTrailer, ReadsTheBypassFlagAsJuceWritesItAndTrustsNoCount)
     EXPECT_TRUE(read(privateTree(1)));
     EXPECT_TRUE(read(privateTree(true, true)));
     EXPECT_FALSE(read(privateTree(juce::var())));
+    EXPECT_FALSE(read(privateTree(true).substr(1))); // read a byte late, as a size off by one would
+    juce::ValueTree other("OtherData");
+    other.setProperty("Bypass", true, nullptr);
+    juce::MemoryOutputStream otherBytes;
+    other.writeToStream(otherBytes);
+    EXPECT_FALSE(read(std::string(static_cast<const char*>(otherBytes.getData()), otherBytes.getDataSize())));
 
     // Cut short before the flag is whole, or claiming more properties than there are bytes: no flag.
     const auto whole = privateTree(true);
