@@ -3,6 +3,7 @@
 // state document, so the plug-in can be inspected and batch-rendered without a DAW.
 #include "DecayAnalysis.h"
 #include "DecayPlot.h"
+#include "FileWriting.h"
 #include "RenderOptions.h"
 #include "Spectrogram.h"
 #include "framework/processor/PresetDocument.h"
@@ -102,19 +103,19 @@ std::optional<juce::AudioBuffer<float>> readInput(const RenderOptions& options, 
 
 bool writeOutput(const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        return false;
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(stream.get(), sampleRate, 2, 32, {}, 0));
-    if (writer == nullptr)
-        return false;
-
-    stream.release(); // the writer owns it now
-    return writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+    // The WAV is made in memory (the writer finishes its header when it goes), then written whole.
+    juce::MemoryBlock bytes;
+    {
+        auto stream = std::make_unique<juce::MemoryOutputStream>(bytes, false);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), sampleRate, 2, 32, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release(); // the writer owns it now
+        if (!writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples()))
+            return false;
+    }
+    return velorin_render::writeWhole(file, bytes);
 }
 
 // A render that is not finite is broken, not silent: the count is printed and the tool fails.
@@ -150,7 +151,8 @@ int analyse(velorin_host::HostedPlugin& host, const juce::AudioBuffer<float>& ou
 
     if (options.jsonFile != juce::File())
     {
-        if (!options.jsonFile.replaceWithText(juce::JSON::toString(toJson(report))))
+        const auto json = juce::JSON::toString(toJson(report));
+        if (!velorin_render::writeWhole(options.jsonFile, json.toRawUTF8(), json.getNumBytesAsUTF8()))
             return fail("cannot write " + options.jsonFile.getFullPathName());
         std::cout << "wrote " << options.jsonFile.getFullPathName() << "\n";
     }
@@ -226,7 +228,7 @@ int run(const RenderOptions& givenOptions)
                 return failed;
     }
 
-    if (options.stateOut != juce::File() && !options.stateOut.replaceWithData(host->pluginState().getData(), host->pluginState().getSize()))
+    if (options.stateOut != juce::File() && !velorin_render::writeWhole(options.stateOut, host->pluginState()))
         return fail("cannot write " + options.stateOut.getFullPathName());
 
     if (options.printState)

@@ -1,5 +1,7 @@
 #include "Spectrogram.h"
 
+#include "FileWriting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -101,9 +103,8 @@ juce::Image spectrogram(const std::vector<float>& signal, double sampleRate, dou
 
 bool writePng(const juce::Image& image, const juce::File& file)
 {
-    file.deleteFile();
-    juce::FileOutputStream stream(file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream(image, stream);
+    juce::MemoryOutputStream bytes;
+    return juce::PNGImageFormat().writeImageToStream(image, bytes) && writeWhole(file, bytes.getData(), bytes.getDataSize());
 }
 
 } // namespace velorin_render
