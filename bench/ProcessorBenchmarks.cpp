@@ -144,3 +144,26 @@ void hundredInstances(benchmark::State& state)
 BENCHMARK(hundredInstances)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
+
+namespace
+{
+
+// Restoring a host state of many repeated entries (the largest the plug-in reads is 16 MB): the
+// duplicates are dropped in one pass, so the time grows with the entries, not with their square.
+void restoreRepeatedEntries(benchmark::State& state)
+{
+    juce::MemoryOutputStream text;
+    text << "<PARAMS>";
+    for (int i = 0; i < state.range(0); ++i)
+        text << "<PARAM id=\"decay\" value=\"3\"/>";
+    text << "</PARAMS>";
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(text.toString()), block);
+    halcyra::Halcyra processor;
+    for (auto _ : state)
+        processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+BENCHMARK(restoreRepeatedEntries)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -179,6 +179,9 @@ endfunction()
 # - Blocks: a block longer than the host declared (VST3 forbids it) ran past the wrapper's scratch
 #   buffers, sized at the declared length: it is processed in pieces of that length, as the LV2
 #   copy does. A host that declares 0 gets the wrapper's own default of 1024.
+# - State size: the wrapper read a host's state stream whole, up to 100 MB when the host gives its
+#   size and without any limit otherwise (a stream of about 4 GB crashed inside JUCE's
+#   MemoryOutputStream): a state beyond ambient::maxStateBytes (16 MB) is refused unread.
 # - Programs: a normalised program value outside 0..1 (a program index beyond the last) loaded the
 #   last program; it is ignored.
 # - Audio: the wrapper copies each bus's channel mapping (which holds a std::vector) on every block
@@ -205,7 +208,7 @@ function(velorin_use_fixed_vst3_client vst3_target)
     set(vst3_1_old "#include \"../utility/")
     set(vst3_1_new "#include \"${JUCE_MODULES_DIR}/juce_audio_plugin_client/utility/")
     set(vst3_2_old "#include <juce_audio_processors/format_types/juce_VST3Common.h>")
-    set(vst3_2_new "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n#include \"framework/processor/Vst3StateTrailer.h\"")
+    set(vst3_2_new "#include <juce_audio_processors/format_types/juce_VST3Common.h>\n#include \"framework/processor/StateLimits.h\"\n#include \"framework/processor/Vst3StateTrailer.h\"")
     set(vst3_3_old [==[        auto size = (uint64) sizeAsInt;
 
         // Check if this data was written with a newer JUCE version
@@ -358,9 +361,23 @@ function(velorin_use_fixed_vst3_client vst3_target)
                 return false; // a program the plug-in does not have: ignored
 
             const auto programValue = getProgramValueFromNormalised (v);]==])
+    set(vst3_9_old [==[             && size < 1024 * 1024 * 100) // (some hosts seem to return junk for the size)]==])
+    set(vst3_9_new [==[             && size <= ambient::maxStateBytes) // larger: refused, not read]==])
+    set(vst3_10_old [==[                if (bytesRead <= 0 || (status != kResultTrue && ! getHostType().isWavelab()))
+                    break;
+
+                allData.write (buffer, static_cast<size_t> (bytesRead));]==])
+    set(vst3_10_new [==[                if (bytesRead <= 0 || (status != kResultTrue && ! getHostType().isWavelab()))
+                    break;
+
+                // A stream longer than any state the plug-in reads is refused, not read whole.
+                if (allData.getDataSize() + static_cast<size_t> (bytesRead) > static_cast<size_t> (ambient::maxStateBytes))
+                    return false;
+
+                allData.write (buffer, static_cast<size_t> (bytesRead));]==])
     velorin_write_fixed_copy("${wrapper}" "${fixed}"
         vst3_1_old vst3_1_new vst3_2_old vst3_2_new vst3_3_old vst3_3_new vst3_4_old vst3_4_new vst3_5_old vst3_5_new
-        vst3_6_old vst3_6_new vst3_7_old vst3_7_new vst3_8_old vst3_8_new)
+        vst3_6_old vst3_6_new vst3_7_old vst3_7_new vst3_8_old vst3_8_new vst3_9_old vst3_9_new vst3_10_old vst3_10_new)
     get_target_property(vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
     list(TRANSFORM vst3_sources REPLACE ".*/juce_audio_plugin_client_VST3\\.cpp$" "${fixed}")
     set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${vst3_sources}")

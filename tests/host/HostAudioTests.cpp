@@ -6,6 +6,7 @@
 // The VST3 SDK's interfaces, for calling the plug-in the way a raw host would.
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor", "-Wshadow", "-Wconversion", "-Wsign-conversion",
                                     "-Wold-style-cast", "-Wzero-as-null-pointer-constant", "-Wextra-semi")
+#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
@@ -465,6 +466,102 @@ TEST(HostOddRates, EveryRateGivesFiniteSamples)
         std::exit(0);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+
+// A host's state stream of `size` bytes: a framed document that sets "decay" to 20, then zeros.
+// It offers its size (ISizeableStream) or not, and counts what the plug-in reads of it.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor")
+class StateStream : public Steinberg::IBStream, public Steinberg::ISizeableStream
+{
+public:
+    StateStream(Steinberg::int64 totalSize, bool sizeable) : size(totalSize), offersSize(sizeable)
+    {
+        const std::string document = R"(<PARAMS><PARAM id="decay" value="20"/></PARAMS>)";
+        head = "VC2!" + std::string(4, '\0') + document + std::string(1, '\0');
+        const auto length = static_cast<juce::uint32>(document.size() + 1);
+        std::memcpy(head.data() + 4, &length, 4);
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** object) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::IBStream::iid) || Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown::iid))
+        {
+            *object = static_cast<Steinberg::IBStream*>(this);
+            return Steinberg::kResultOk;
+        }
+        if (offersSize && Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::ISizeableStream::iid))
+        {
+            *object = static_cast<Steinberg::ISizeableStream*>(this);
+            return Steinberg::kResultOk;
+        }
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; } // lives on the test's stack
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    Steinberg::tresult PLUGIN_API read(void* buffer, Steinberg::int32 bytes, Steinberg::int32* bytesRead) override
+    {
+        const auto count = static_cast<Steinberg::int32>(std::max<Steinberg::int64>(0, std::min<Steinberg::int64>(bytes, size - position)));
+        auto* out = static_cast<char*>(buffer);
+        for (Steinberg::int32 i = 0; i < count; ++i, ++position)
+            out[i] = position < static_cast<Steinberg::int64>(head.size()) ? head[static_cast<size_t>(position)] : '\0';
+        taken += count;
+        if (bytesRead != nullptr)
+            *bytesRead = count;
+        return Steinberg::kResultTrue;
+    }
+    Steinberg::tresult PLUGIN_API write(void*, Steinberg::int32, Steinberg::int32*) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API seek(Steinberg::int64 to, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        position = mode == kIBSeekSet ? to : mode == kIBSeekCur ? position + to : size + to;
+        if (result != nullptr)
+            *result = position;
+        return Steinberg::kResultTrue;
+    }
+    Steinberg::tresult PLUGIN_API tell(Steinberg::int64* where) override
+    {
+        *where = position;
+        return Steinberg::kResultTrue;
+    }
+    Steinberg::tresult PLUGIN_API getStreamSize(Steinberg::int64& total) override
+    {
+        total = size;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API setStreamSize(Steinberg::int64) override { return Steinberg::kResultFalse; }
+
+    Steinberg::int64 taken = 0; // bytes the plug-in read
+
+private:
+    std::string head;
+    Steinberg::int64 size, position = 0;
+    bool offersSize;
+};
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+// A host state stream far longer than any state the plug-in writes (a stream of about 4 GB
+// crashed the host inside JUCE's reading) is refused after at most 16 MB of it are read, whether
+// the stream tells its size or not; a small one is read.
+TEST(HostStateStreams, AStreamBeyondSixteenMegabytesIsRefusedUnread)
+{
+    const auto decayAfter = [](Steinberg::int64 size, bool sizeable, Steinberg::int64& read) {
+        juce::String error;
+        const auto host = velorin_host::HostedPlugin::load(test::builtBundle(), 48000.0, 512, error);
+        StateStream stream(size, sizeable);
+        componentOf(host->instance())->setState(&stream);
+        read = stream.taken;
+        return host->stateDocument()->getChildByAttribute("id", "decay")->getDoubleAttribute("value");
+    };
+    constexpr Steinberg::int64 limit = 16 * 1024 * 1024;
+    for (const auto sizeable : { true, false })
+    {
+        SCOPED_TRACE(sizeable ? "the stream tells its size" : "the stream does not tell its size");
+        Steinberg::int64 read = 0;
+        EXPECT_EQ(decayAfter(4096, sizeable, read), 20.0);
+        EXPECT_EQ(decayAfter(64 * 1024 * 1024, sizeable, read), 8.0);
+        EXPECT_LE(read, limit + 4096);
+    }
 }
 
 void PrintTo(Skipped skipped, std::ostream* os)

@@ -1,8 +1,12 @@
 // The state document: the parameter tree plus the preset attributes, "EXTRA" and "VARY".
 // The host stores it framed as JUCE binary XML; restoring is tolerant of anything missing.
 #include "BaseProcessor.h"
+#include "StateLimits.h"
 #include "StateNames.h"
 #include "XmlScreening.h"
+
+#include <set>
+#include <vector>
 
 namespace ambient
 {
@@ -57,7 +61,8 @@ bool isPlainFramedDocument(const void* framed)
 
 void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (!isCompleteFraming(data, sizeInBytes) || !isPlainFramedDocument(data))
+    // Far larger than anything the plug-in writes: refused before it is read.
+    if (sizeInBytes > maxStateBytes || !isCompleteFraming(data, sizeInBytes) || !isPlainFramedDocument(data))
         return;
 
     const auto xml = getXmlFromBinary(data, sizeInBytes);
@@ -112,21 +117,28 @@ void BaseProcessor::keepOneEntryPerId(juce::ValueTree& document) const
     // unchecked, a non-number), and would make equal sounds compare unequal. Only the first entry
     // of each ID stays. Other children are carried along, without a value that is not a finite
     // number.
+    // The kept children are gathered and put back in one pass: removing duplicates one at a time
+    // moved every later child each time (a million entries took most of a minute).
     std::set<juce::String> seen;
-    for (int i = 0; i < document.getNumChildren();)
+    std::vector<juce::ValueTree> kept;
+    const auto count = document.getNumChildren();
+    kept.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
     {
         auto child = document.getChild(i);
         const auto id = child.getProperty(names::id).toString();
         if (child.hasProperty(names::id) && !seen.insert(id).second)
-        {
-            document.removeChild(i, nullptr);
             continue;
-        }
         if (parameters.getParameter(id) == nullptr && child.hasProperty(names::value)
             && !std::isfinite(readNumber(child.getProperty(names::value))))
             child.removeProperty(names::value, nullptr);
-        ++i;
+        kept.push_back(child);
     }
+    if (static_cast<int>(kept.size()) == count)
+        return;
+    document.removeAllChildren(nullptr); // from the end: each removal moves nothing
+    for (const auto& child : kept)
+        document.appendChild(child, nullptr);
 }
 
 void BaseProcessor::completeParameterEntries(juce::ValueTree& document) const

@@ -216,3 +216,45 @@ TEST(StateDocumentLifetime, QueuedResetFindsTheProcessorGone)
 }
 
 } // namespace
+
+namespace
+{
+
+// A document of `entries` repeated "decay" entries after a first one of 20 s, framed as a host
+// stores it.
+juce::MemoryBlock repeatedEntries(int entries)
+{
+    juce::MemoryOutputStream text;
+    text << "<PARAMS><PARAM id=\"decay\" value=\"20\"/>";
+    for (int i = 0; i < entries; ++i)
+        text << "<PARAM id=\"decay\" value=\"3\"/>";
+    text << "</PARAMS>";
+    juce::MemoryBlock block;
+    block.append("VC2!", 4);
+    const auto length = static_cast<juce::uint32>(text.getDataSize() + 1);
+    block.append(&length, 4);
+    block.append(text.getData(), text.getDataSize());
+    block.append("", 1);
+    return block;
+}
+
+// Big host states: one far larger than anything the plug-in writes (over 16 MB) is refused
+// unread, and a large one within the limit keeps the first entry of each parameter. A million
+// repeated entries (34 MB) took 49 s to restore, one duplicate removed at a time.
+TEST_F(StateDocument, AStateBeyondSixteenMegabytesIsRefusedAndALargeOneKeepsTheFirstEntries)
+{
+    const auto huge = repeatedEntries(1000000);
+    ASSERT_GT(huge.getSize(), 16u * 1024u * 1024u);
+    processor.setStateInformation(huge.getData(), static_cast<int>(huge.getSize()));
+    EXPECT_FLOAT_EQ(plain("decay"), 8.0f);
+
+    const auto large = repeatedEntries(200000);
+    ASSERT_LT(large.getSize(), 16u * 1024u * 1024u);
+    processor.setStateInformation(large.getData(), static_cast<int>(large.getSize()));
+    EXPECT_FLOAT_EQ(plain("decay"), 20.0f);
+    const auto saved = document();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getNumChildElements(), 17); // the fifteen parameters, EXTRA and VARY
+}
+
+} // namespace
