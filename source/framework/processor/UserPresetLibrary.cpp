@@ -27,13 +27,46 @@ juce::File UserPresetLibrary::getUserPresetFolder() const
         .getChildFile(processor.getProductKey());
 }
 
+namespace
+{
+// The files of a walk below the preset folder. No link is followed, to a file or a folder: one
+// that leads out of the folder can reach the whole file system (a link to "/" kept the scan going
+// for over twenty minutes), and one that stays inside leads to presets the walk finds anyway, so
+// that a preset would be listed twice; a dangling link is nothing. The walk stops at
+// maxScanDepth folders deep and after maxScanEntries entries.
+void walk(const juce::File& directory, int depth, const juce::String& pattern, std::vector<juce::File>& found, int& entries)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator(directory, false, "*", juce::File::findFilesAndDirectories))
+    {
+        if (++entries > UserPresetLibrary::maxScanEntries)
+            return;
+        const auto& file = entry.getFile();
+        if (file.isSymbolicLink())
+            continue;
+        if (entry.isDirectory())
+        {
+            if (depth < UserPresetLibrary::maxScanDepth)
+                walk(file, depth + 1, pattern, found, entries);
+        }
+        else if (file.getFileName().matchesWildcard(pattern, !juce::File::areFileNamesCaseSensitive()))
+        {
+            found.push_back(file);
+        }
+    }
+}
+} // namespace
+
 std::vector<UserPresetInfo> UserPresetLibrary::scanUserPresets() const
 {
     const auto folder = getUserPresetFolder();
+    std::vector<juce::File> files;
+    int entries = 0;
+    if (folder.isDirectory())
+        walk(folder, 1, juce::String("*") + fileExtension, files, entries);
+
     std::vector<UserPresetInfo> presets;
-    // Links into a folder above would make the scan endless: cycles are skipped.
-    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, juce::String("*") + fileExtension,
-                                                  juce::File::FollowSymlinks::noCycles))
+    presets.reserve(files.size());
+    for (const auto& file : files)
     {
         const auto parent = file.getParentDirectory();
         const auto inFolderItself = parent.getFullPathName().equalsIgnoreCase(folder.getFullPathName());

@@ -28,10 +28,17 @@ class UserPresetLibrary
 public:
     static constexpr const char* fileExtension = ".twpreset";
     static constexpr const char* defaultCategory = "User";
+    // The scan's bounds: folders this deep below the preset folder (the folder itself is 1), and
+    // this many entries (files and folders) in all.
+    static constexpr int maxScanDepth = 16;
+    static constexpr int maxScanEntries = 200000;
 
     explicit UserPresetLibrary(BaseProcessor& processor);
 
     juce::File getUserPresetFolder() const;
+    // Every "*.twpreset" file below the preset folder, sorted, within the scan's bounds and through
+    // no link (a link out of the folder reaches the whole file system; one within it leads to
+    // presets found anyway).
     std::vector<UserPresetInfo> scanUserPresets() const;
     std::vector<PresetEntry> buildPresetList() const;
 

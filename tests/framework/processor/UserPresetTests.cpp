@@ -254,3 +254,38 @@ TEST_F(UserPresets, APresetSavedAfterAPartialRestoreKeepsTheDefaults)
 }
 
 } // namespace
+
+namespace
+{
+
+// Links in the preset folder lead nowhere the scan goes: not out of the folder (a link to "/"
+// kept it going through the whole file system), not to a preset found anyway (listed twice), not
+// round in a loop; a dangling one is nothing. And the walk ends 16 folders deep.
+TEST_F(UserPresets, TheScanFollowsNoLinkAndStopsSixteenFoldersDeep)
+{
+    library.save("A", "Real");
+    library.save("B", "User");
+    const auto outside = home.getChildFile("Elsewhere");
+    ASSERT_TRUE(outside.createDirectory());
+    ASSERT_TRUE(outside.getChildFile("Outside.twpreset").replaceWithText("<PARAMS/>"));
+    ASSERT_TRUE(outside.createSymbolicLink(folder.getChildFile("Elsewhere"), true));
+    ASSERT_TRUE(folder.getChildFile("Real").createSymbolicLink(folder.getChildFile("Again"), true));
+    ASSERT_TRUE(folder.getChildFile("B.twpreset").createSymbolicLink(folder.getChildFile("Twice.twpreset"), true));
+    ASSERT_TRUE(folder.getChildFile("Missing").createSymbolicLink(folder.getChildFile("Gone.twpreset"), true));
+    ASSERT_TRUE(folder.createSymbolicLink(folder.getChildFile("Real").getChildFile("Loop"), true));
+
+    auto deep = folder;
+    for (int level = 2; level <= 18; ++level)
+    {
+        deep = deep.getChildFile("L" + juce::String(level));
+        ASSERT_TRUE(deep.createDirectory());
+        if (level == 16 || level == 17)
+        {
+            ASSERT_TRUE(deep.getChildFile("Level " + juce::String(level) + ".twpreset").replaceWithText("<PARAMS/>"));
+        }
+    }
+
+    EXPECT_EQ(names(), juce::StringArray({ "L16/Level 16", "Real/A", "User/B" }));
+}
+
+} // namespace
