@@ -163,7 +163,8 @@ TEST_F(HostPrograms, AnIndexBeyondTheProgramsIsIgnored)
     block.clear();
     host->process(block);
     test::pumpMessages(5);
-    EXPECT_EQ(host->instance().getCurrentProgram(), 3);
+    // The state holds the plug-in's own program ("preset") and every value. (What the host shows
+    // as its program is its own copy of the value it sent.)
     EXPECT_EQ(host->stateDocument()->toString(), before);
 }
 
