@@ -184,6 +184,9 @@ endfunction()
 #   MemoryOutputStream): a state beyond ambient::maxStateBytes (16 MB) is refused unread.
 # - Programs: a normalised program value outside 0..1 (a program index beyond the last) loaded the
 #   last program; it is ignored.
+# - Threads: the wrapper marked the thread inside a host's parameter change with a thread_local,
+#   which glibc allocates on each new thread's first touch (the host's audio thread, at its first
+#   parameter change): a small lock-free set of thread ids does it instead.
 # - Audio: the wrapper copies each bus's channel mapping (which holds a std::vector) on every block
 #   before it reads the input channels. The copy becomes a reference. The header is shadowed for
 #   the VST3 wrapper only, through an include folder searched before JUCE's modules, which works
@@ -375,9 +378,84 @@ function(velorin_use_fixed_vst3_client vst3_target)
                     return false;
 
                 allData.write (buffer, static_cast<size_t> (bytesRead));]==])
+    set(vst3_11_old [==[static thread_local bool inParameterChangedCallback = false;
+
+static void setValueAndNotifyIfChanged (AudioProcessorParameter& param, float newValue)
+{
+    if (param.getValue() == newValue)
+        return;
+
+    const InParameterChangedCallbackSetter scopedSetter { inParameterChangedCallback };
+    param.setValueNotifyingHost (newValue);
+}]==])
+    set(vst3_11_new [==[// Which threads are inside setValueAndNotifyIfChanged, whose parameter listener must not send
+// the host's own change back to it. Kept without thread-local storage: glibc allocates a
+// run-time-loaded module's thread-locals on each thread's first touch, and that touch came on the
+// host's audio thread, with the first parameter change it brought. A thread finds its slot by id.
+class ThreadsInParameterCallback
+{
+public:
+    bool containsThisThread() const noexcept
+    {
+        const auto self = Thread::getCurrentThreadId();
+
+        for (const auto& slot : slots)
+            if (slot.load (std::memory_order_acquire) == self)
+                return true;
+
+        return false;
+    }
+
+    int enter() noexcept
+    {
+        const auto self = Thread::getCurrentThreadId();
+
+        for (int i = 0; i < numSlots; ++i)
+        {
+            Thread::ThreadID empty = nullptr;
+
+            if (slots[i].compare_exchange_strong (empty, self, std::memory_order_acq_rel))
+                return i;
+        }
+
+        return -1; // more threads at once than slots: the change echoes back, which is harmless
+    }
+
+    void leave (int slot) noexcept
+    {
+        if (slot >= 0)
+            slots[slot].store (nullptr, std::memory_order_release);
+    }
+
+private:
+    static constexpr int numSlots = 32;
+    std::atomic<Thread::ThreadID> slots[numSlots] {};
+};
+
+static ThreadsInParameterCallback threadsInParameterCallback;
+
+static void setValueAndNotifyIfChanged (AudioProcessorParameter& param, float newValue)
+{
+    if (param.getValue() == newValue)
+        return;
+
+    const auto slot = threadsInParameterCallback.enter();
+    param.setValueNotifyingHost (newValue);
+    threadsInParameterCallback.leave (slot);
+}]==])
+    set(vst3_12_old "        if (inParameterChangedCallback || inSetState)")
+    set(vst3_12_new "        if (threadsInParameterCallback.containsThisThread() || inSetState)")
+    set(vst3_13_old [==[          host (h)
+    {
+        inParameterChangedCallback = false;
+]==])
+    set(vst3_13_new [==[          host (h)
+    {
+]==])
     velorin_write_fixed_copy("${wrapper}" "${fixed}"
         vst3_1_old vst3_1_new vst3_2_old vst3_2_new vst3_3_old vst3_3_new vst3_4_old vst3_4_new vst3_5_old vst3_5_new
-        vst3_6_old vst3_6_new vst3_7_old vst3_7_new vst3_8_old vst3_8_new vst3_9_old vst3_9_new vst3_10_old vst3_10_new)
+        vst3_6_old vst3_6_new vst3_7_old vst3_7_new vst3_8_old vst3_8_new vst3_9_old vst3_9_new vst3_10_old vst3_10_new
+        vst3_11_old vst3_11_new vst3_12_old vst3_12_new vst3_13_old vst3_13_new)
     get_target_property(vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
     list(TRANSFORM vst3_sources REPLACE ".*/juce_audio_plugin_client_VST3\\.cpp$" "${fixed}")
     set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${vst3_sources}")

@@ -1,3 +1,4 @@
+#include "support/AnyLibraryAllocationCounter.h"
 #include "support/AudioAnalysis.h"
 #include "support/DesktopMouse.h"
 #include "support/HostFixture.h"
@@ -12,6 +13,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wnon-virtual-dtor", "-Wshadow", "-Wconvers
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <cfloat>
+#include <thread>
 #include <limits>
 
 namespace
@@ -561,6 +563,37 @@ TEST(HostStateStreams, AStreamBeyondSixteenMegabytesIsRefusedUnread)
         EXPECT_EQ(decayAfter(4096, sizeable, read), 20.0);
         EXPECT_EQ(decayAfter(64 * 1024 * 1024, sizeable, read), 8.0);
         EXPECT_LE(read, limit + 4096);
+    }
+}
+
+// Hosts run audio on threads of their own and start new ones (a new stream, an offline render):
+// the first parameter change such a thread brings, and its block, allocate nothing. The client's
+// thread-local was allocated on each new thread at its first parameter change, 8 allocations
+// over 8 threads. Each round is a fresh thread.
+TEST(HostAllocations, AFreshAudioThreadsFirstParameterChangeAllocatesNothing)
+{
+    if (!test::AnyLibraryAllocationCounter::available())
+        GTEST_SKIP() << "allocations are counted in the sanitizer build";
+    juce::String error;
+    const auto host = velorin_host::HostedPlugin::load(test::builtBundle(), 48000.0, 512, error);
+    ASSERT_NE(host, nullptr) << error;
+    auto& plugin = host->instance();
+    juce::MidiBuffer midi;
+    auto buffer = noise(512, 45);
+    plugin.processBlock(buffer, midi);
+
+    for (int round = 0; round < 8; ++round)
+    {
+        host->parameter("decay")->setValueNotifyingHost(0.1f * static_cast<float>(round + 1)); // the host's own thread
+        std::size_t allocations = 0;
+        std::thread audio([&] {
+            auto block = noise(512, round);
+            const test::AnyLibraryAllocationCounter counter;
+            plugin.processBlock(block, midi);
+            allocations = counter.count();
+        });
+        audio.join();
+        EXPECT_EQ(allocations, 0u) << "round " << round;
     }
 }
 
