@@ -177,6 +177,7 @@ TEST_F(EditorUse, TheArrowsStayUnderThePointerWhileStepping)
 {
     writePreset("User", "A name much longer than any factory preset has");
     editor->getPresetBar().refresh();
+    test::pumpMessages(settleMs); // the scan is handed over: the name slot makes room
     auto& next = barButton("next");
     auto& previous = barButton("prev");
     const auto nextPlace = next.getBoundsInParent(), previousPlace = previous.getBoundsInParent();

@@ -99,6 +99,7 @@ PresetBar::PresetBar(BaseProcessor& owner) : processor(owner)
     tw::setHelp(saveButton, "Save preset", "Save the current sound as a user preset");
 
     processor.addChangeListener(this);
+    takeSlotNames({}); // the programs' names at once, the user presets' when their scan comes in
     refresh();
 }
 
@@ -113,11 +114,13 @@ PresetBar::~PresetBar()
 
 void PresetBar::step(int delta)
 {
-    const auto result = library.stepPreset(delta);
-    if (result.skipped.isEmpty() || !onNotice)
-        return;
-    onNotice(result.skipped.size() == 1 ? "Preset skipped" : "Presets skipped",
-             "Could not read " + result.skipped.joinIntoString(", ") + " (missing, empty or not a preset file)");
+    scanner.scan([this, delta](const std::vector<UserPresetInfo>& presets) {
+        const auto result = library.stepPreset(delta, library.buildPresetList(presets));
+        if (result.skipped.isEmpty() || !onNotice)
+            return;
+        onNotice(result.skipped.size() == 1 ? "Preset skipped" : "Presets skipped",
+                 "Could not read " + result.skipped.joinIntoString(", ") + " (missing, empty or not a preset file)");
+    });
 }
 
 float PresetBar::dialogScale() const
@@ -133,9 +136,7 @@ std::vector<juce::Component*> PresetBar::readingOrder()
 
 void PresetBar::refresh()
 {
-    slotNames.clear();
-    for (const auto& entry : library.buildPresetList())
-        slotNames.addIfNotAlreadyThere(entry.name);
+    scanner.scan([this](const std::vector<UserPresetInfo>& presets) { takeSlotNames(presets); });
     const auto name = processor.getPresetName();
     const auto changed = name != nameButton.getButtonText();
     nameButton.setButtonText(name);
@@ -150,6 +151,27 @@ void PresetBar::refresh()
             handler->notifyAccessibilityEvent(juce::AccessibilityEvent::valueChanged);
         tw::announce("Preset " + name);
     }
+}
+
+// The widest of the names the user can step to, measured once per scan.
+void PresetBar::takeSlotNames(const std::vector<UserPresetInfo>& presets)
+{
+    const auto font = tw::archivoMediumFont(12.5f);
+    auto widest = 0.0f;
+    const auto consider = [&](const juce::String& name) {
+        if (const auto width = font.getStringWidthFloat(name); width > widest)
+        {
+            widest = width;
+            widestSlotName = name;
+        }
+    };
+    widestSlotName = {};
+    for (int i = 0; i < processor.getNumPrograms(); ++i)
+        consider(processor.getProgramName(i));
+    for (const auto& preset : presets)
+        consider(preset.name);
+    if (centredLayout)
+        resized();
 }
 
 void PresetBar::resized()
@@ -184,9 +206,7 @@ void PresetBar::layOutPlain(int w, int h)
 float PresetBar::widestNameWidth(float u) const
 {
     const auto font = tw::archivoMediumFont(12.5f * u);
-    auto widest = font.getStringWidthFloat(nameButton.getButtonText());
-    for (const auto& name : slotNames)
-        widest = std::max(widest, font.getStringWidthFloat(name));
+    const auto widest = std::max(font.getStringWidthFloat(nameButton.getButtonText()), font.getStringWidthFloat(widestSlotName));
     return std::min(widest, widestNameSlot * u);
 }
 
@@ -222,14 +242,14 @@ juce::PopupMenu PresetBar::buildMenu(const std::vector<PresetEntry>& list) const
         if (list[i].programIndex >= 0)
             factory.addItem(static_cast<int>(i) + 1, list[i].name, true, list[i].name == current);
 
-    // Category submenus in byte order of their names.
+    // Category submenus in byte order of their names, each user preset of the list in its own
+    // (one pass over the list: comparing every preset with every entry took minutes for 50,000).
     std::map<std::string, juce::PopupMenu> categories;
-    for (const auto& preset : library.scanUserPresets())
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].programIndex < 0
-                && list[i].file.getFullPathName().equalsIgnoreCase(preset.file.getFullPathName()))
-                categories[preset.category.toStdString()].addItem(static_cast<int>(i) + 1, preset.name, true,
-                                                                  preset.name == current);
+    const auto folder = library.getUserPresetFolder();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].programIndex < 0)
+            categories[UserPresetLibrary::categoryOf(list[i].file, folder).toStdString()].addItem(static_cast<int>(i) + 1, list[i].name, true,
+                                                                              list[i].name == current);
 
     juce::PopupMenu menu;
     menu.addSectionHeader("Factory");
@@ -267,7 +287,11 @@ void PresetBar::handleMenuResult(int result, const std::vector<PresetEntry>& lis
 
 void PresetBar::showMenu()
 {
-    auto list = library.buildPresetList();
+    scanner.scan([this](const std::vector<UserPresetInfo>& presets) { showMenu(library.buildPresetList(presets)); });
+}
+
+void PresetBar::showMenu(const std::vector<PresetEntry>& list)
+{
     auto menu = buildMenu(list);
     menu.setLookAndFeel(&getLookAndFeel());
     // Opened from the keyboard, the focus comes back to the name when the menu closes.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PresetDialogs.h"
+#include "framework/processor/PresetScanner.h"
 #include "framework/processor/UserPresetLibrary.h"
 #include "kit/IconButton.h"
 
@@ -39,7 +40,9 @@ public:
     std::vector<juce::Component*> readingOrder();
 
     // The preset menu for a preset list: "Factory", the user presets by category, "Save as..."
-    // and "Open preset folder". What a chosen item does is `handleMenuResult`.
+    // and "Open preset folder". What a chosen item does is `handleMenuResult`. The menu, the
+    // previous and next buttons and the name slot work from a scan made off the message thread
+    // (PresetScanner): they act once it is handed over, a moment after the click.
     juce::PopupMenu buildMenu(const std::vector<PresetEntry>& list) const;
     void handleMenuResult(int result, const std::vector<PresetEntry>& list);
 
@@ -62,6 +65,8 @@ private:
     void layOutPlain(int w, int h);
     void layOutCentred(int w, int h);
     void step(int delta);
+    void showMenu(const std::vector<PresetEntry>& list);
+    void takeSlotNames(const std::vector<UserPresetInfo>& presets);
     float dialogScale() const;
     float widestNameWidth(float u) const;
 
@@ -73,7 +78,8 @@ private:
     NameButton nameButton;
     juce::Component::SafePointer<SavePresetDialog> saveDialog;
     std::vector<juce::Component::SafePointer<juce::AlertWindow>> messages;
-    juce::StringArray slotNames; // the names the name slot makes room for
+    juce::String widestSlotName; // of the names the user can step to, the widest at the design size
+    PresetScanner scanner { library }; // after the library, which it reads
 
     JUCE_DECLARE_NON_COPYABLE(PresetBar)
 };

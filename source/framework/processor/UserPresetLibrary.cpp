@@ -34,11 +34,12 @@ namespace
 // for over twenty minutes), and one that stays inside leads to presets the walk finds anyway, so
 // that a preset would be listed twice; a dangling link is nothing. The walk stops at
 // maxScanDepth folders deep and after maxScanEntries entries.
-void walk(const juce::File& directory, int depth, const juce::String& pattern, std::vector<juce::File>& found, int& entries)
+void walk(const juce::File& directory, int depth, const juce::String& pattern, std::vector<juce::File>& found, int& entries,
+          const std::atomic<bool>* cancelled)
 {
     for (const auto& entry : juce::RangedDirectoryIterator(directory, false, "*", juce::File::findFilesAndDirectories))
     {
-        if (++entries > UserPresetLibrary::maxScanEntries)
+        if (++entries > UserPresetLibrary::maxScanEntries || (cancelled != nullptr && cancelled->load()))
             return;
         const auto& file = entry.getFile();
         if (file.isSymbolicLink())
@@ -46,7 +47,7 @@ void walk(const juce::File& directory, int depth, const juce::String& pattern, s
         if (entry.isDirectory())
         {
             if (depth < UserPresetLibrary::maxScanDepth)
-                walk(file, depth + 1, pattern, found, entries);
+                walk(file, depth + 1, pattern, found, entries, cancelled);
         }
         else if (file.getFileName().matchesWildcard(pattern, !juce::File::areFileNamesCaseSensitive()))
         {
@@ -56,22 +57,25 @@ void walk(const juce::File& directory, int depth, const juce::String& pattern, s
 }
 } // namespace
 
-std::vector<UserPresetInfo> UserPresetLibrary::scanUserPresets() const
+juce::String UserPresetLibrary::categoryOf(const juce::File& file, const juce::File& presetFolder)
+{
+    const auto parent = file.getParentDirectory();
+    const auto inFolderItself = parent.getFullPathName().equalsIgnoreCase(presetFolder.getFullPathName());
+    return inFolderItself ? juce::String(defaultCategory) : parent.getFileName();
+}
+
+std::vector<UserPresetInfo> UserPresetLibrary::scanUserPresets(const std::atomic<bool>* cancelled) const
 {
     const auto folder = getUserPresetFolder();
     std::vector<juce::File> files;
     int entries = 0;
     if (folder.isDirectory())
-        walk(folder, 1, juce::String("*") + fileExtension, files, entries);
+        walk(folder, 1, juce::String("*") + fileExtension, files, entries, cancelled);
 
     std::vector<UserPresetInfo> presets;
     presets.reserve(files.size());
     for (const auto& file : files)
-    {
-        const auto parent = file.getParentDirectory();
-        const auto inFolderItself = parent.getFullPathName().equalsIgnoreCase(folder.getFullPathName());
-        presets.push_back({ presetNameOf(file), inFolderItself ? juce::String(defaultCategory) : parent.getFileName(), file });
-    }
+        presets.push_back({ presetNameOf(file), categoryOf(file, folder), file });
 
     // A strict weak ordering: categories naturally and ignoring case ("User" and "user" side by
     // side), then exactly, then names naturally, then exactly, then paths, so no two presets ever
@@ -92,10 +96,16 @@ std::vector<UserPresetInfo> UserPresetLibrary::scanUserPresets() const
 
 std::vector<PresetEntry> UserPresetLibrary::buildPresetList() const
 {
+    return buildPresetList(scanUserPresets());
+}
+
+std::vector<PresetEntry> UserPresetLibrary::buildPresetList(const std::vector<UserPresetInfo>& scanned) const
+{
     std::vector<PresetEntry> entries;
+    entries.reserve(static_cast<size_t>(processor.getNumPrograms()) + scanned.size());
     for (int i = 0; i < processor.getNumPrograms(); ++i)
         entries.push_back({ processor.getProgramName(i), i, {} });
-    for (const auto& preset : scanUserPresets())
+    for (const auto& preset : scanned)
         entries.push_back({ preset.name, -1, preset.file });
     return entries;
 }
@@ -134,7 +144,11 @@ int UserPresetLibrary::positionOfCurrent(const std::vector<PresetEntry>& entries
 
 UserPresetLibrary::StepResult UserPresetLibrary::stepPreset(int delta)
 {
-    const auto entries = buildPresetList();
+    return stepPreset(delta, buildPresetList());
+}
+
+UserPresetLibrary::StepResult UserPresetLibrary::stepPreset(int delta, const std::vector<PresetEntry>& entries)
+{
     const auto count = static_cast<int>(entries.size());
     const auto position = positionOfCurrent(entries);
 

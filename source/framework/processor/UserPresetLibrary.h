@@ -6,6 +6,8 @@
 
 #include "BaseProcessor.h"
 
+#include <atomic>
+
 namespace ambient
 {
 
@@ -38,9 +40,14 @@ public:
     juce::File getUserPresetFolder() const;
     // Every "*.twpreset" file below the preset folder, sorted, within the scan's bounds and through
     // no link (a link out of the folder reaches the whole file system; one within it leads to
-    // presets found anyway).
-    std::vector<UserPresetInfo> scanUserPresets() const;
+    // presets found anyway). Any thread (PresetScanner runs it off the message thread); it stops
+    // early, with what it found so far, once `cancelled` is set.
+    std::vector<UserPresetInfo> scanUserPresets(const std::atomic<bool>* cancelled = nullptr) const;
     std::vector<PresetEntry> buildPresetList() const;
+    // The combined list with the user presets of a scan made before.
+    std::vector<PresetEntry> buildPresetList(const std::vector<UserPresetInfo>& scanned) const;
+    // A preset file's category: the folder that holds it, or "User" for the preset folder itself.
+    static juce::String categoryOf(const juce::File& file, const juce::File& presetFolder);
 
     // False when a user preset's file could not be read (nothing changed).
     bool loadPresetEntry(const PresetEntry& entry);
@@ -54,6 +61,7 @@ public:
         juce::StringArray skipped;
     };
     StepResult stepPreset(int delta);
+    StepResult stepPreset(int delta, const std::vector<PresetEntry>& entries);
     // Where the current sound stands in a list: its user preset file, else its program, else
     // the first entry of its name; 0 when nothing matches.
     int positionOfCurrent(const std::vector<PresetEntry>& entries) const;

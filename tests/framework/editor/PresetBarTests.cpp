@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 
 namespace
 {
@@ -347,6 +349,40 @@ TEST_F(PresetBarTest, NextAndPreviousWalkFactoryThenUserPresetsAndWrap)
         press(next);
     EXPECT_EQ(processor.getPresetName(), "Glass");
     EXPECT_EQ(dynamic_cast<juce::Button*>(child("preset"))->getButtonText(), "Glass");
+}
+
+} // namespace
+
+namespace
+{
+
+// A large library (tens of thousands of presets stalled the editor for seconds on opening and
+// minutes on the menu) is scanned off the message thread and handed over: the bar opens at once
+// with the programs' names, and makes room for the longest user preset's name once the scan comes
+// in; the menu then lists every user preset once, in its category.
+TEST_F(PresetBarTest, ALargeLibraryIsScannedOffTheMessageThreadAndListedOnce)
+{
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(folder().getChildFile("Bank " + juce::String(i % 10)).getChildFile("Preset " + juce::String(i) + ".twpreset").create());
+    writePreset("User", "A name much longer than any factory preset has");
+
+    ambient::PresetBar large(processor);
+    large.centredLayout = true;
+    large.setBounds(0, 0, 900, 22);
+    const auto before = large.getNameButton().getWidth(); // nothing handed over yet: the programs' names
+    for (int waited = 0; waited < 5000 && large.getNameButton().getWidth() == before; waited += 20)
+        test::pumpMessages(20);
+    EXPECT_GT(large.getNameButton().getWidth(), before);
+
+    const auto list = ambient::UserPresetLibrary(processor).buildPresetList();
+    ASSERT_EQ(list.size(), 9u + 2001u);
+    std::map<juce::String, int> perCategory;
+    const auto menu = large.buildMenu(list);
+    for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
+        if (it.getItem().itemID >= 10 && it.getItem().itemID < ambient::PresetBar::saveAsItem)
+            ++perCategory[it.getItem().text.upToFirstOccurrenceOf(" ", false, false)];
+    EXPECT_EQ(perCategory["Preset"], 2000);
+    EXPECT_EQ(perCategory["A"], 1);
 }
 
 } // namespace
