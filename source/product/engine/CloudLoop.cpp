@@ -159,22 +159,11 @@ HALCYRA_WIDE int CloudLoop::readTapsWide(int c, const ControlChunk& controls, in
 }
 #endif
 
-// The segments' values of one all-pass gain.
-int CloudLoop::gainRuns(const ControlChunk& controls, float Coefficients::*gain, AllpassStage::GainRun* runs) const
-{
-    for (int s = 0; s < controls.segmentCount; ++s)
-    {
-        const auto& segment = controls.segments[s];
-        runs[s] = { segment.from, segment.to, segment.coefficients.*gain };
-    }
-    return controls.segmentCount;
-}
-
 void CloudLoop::feed(const ControlChunk& controls, int length, uint32_t clock, bool wide)
 {
     AllpassStage::GainRun smearRuns[std::size(controls.segments)], loopRuns[std::size(controls.segments)];
-    const auto runs = gainRuns(controls, &Coefficients::smearGain, smearRuns);
-    gainRuns(controls, &Coefficients::loopGain, loopRuns);
+    const auto runs = allpassRuns(controls, &Coefficients::smearGain, smearRuns);
+    allpassRuns(controls, &Coefficients::loopGain, loopRuns);
 
     for (int c = 0; c < 2; ++c)
     {

@@ -51,7 +51,6 @@ private:
     HALCYRA_WIDE int readTapsWide(int channel, const ControlChunk& controls, int length);
 #endif
     void storeTaps(int channel, const ControlChunk& controls, int from, int length);
-    int gainRuns(const ControlChunk& controls, float Coefficients::*gain, AllpassStage::GainRun* runs) const;
 
     float sampleRate = 44100.0f;
     DelayLine cloudLines[2];

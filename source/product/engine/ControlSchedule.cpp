@@ -62,6 +62,8 @@ void ControlSchedule::prepare(float newSampleRate, const EngineSettings& newSett
     applyGlides();
 
     smoothedSize = settings.size;
+    // Rounded as it always was (the target rounds in another order, so the first samples may glide
+    // by an ulp and land): the engine's samples stay what they were.
     smoothedPredelay = std::clamp(settings.predelay, 0.0f, topology::maxPredelayMs) * sampleRate / 1000.0f;
     z = settings.freeze ? 1.0f : 0.0f;
 }

@@ -5,6 +5,7 @@
 // segment between those marks; the stages only read them.
 #pragma once
 
+#include "AllpassStage.h"
 #include "EngineMath.h"
 #include "EngineSettings.h"
 #include "EngineTopology.h"
@@ -60,6 +61,15 @@ struct ControlChunk
     Segment segments[maxLength / 32 + 2];
     int segmentCount = 0;
 };
+
+// One of the chunk's all-pass gains, segment by segment, as the runs AllpassStage takes; returns
+// how many.
+inline int allpassRuns(const ControlChunk& chunk, float Coefficients::*gain, AllpassStage::GainRun* runs)
+{
+    for (int s = 0; s < chunk.segmentCount; ++s)
+        runs[s] = { chunk.segments[s].from, chunk.segments[s].to, chunk.segments[s].coefficients.*gain };
+    return chunk.segmentCount;
+}
 
 class ControlSchedule
 {

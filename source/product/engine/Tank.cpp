@@ -203,8 +203,7 @@ void Tank::diffuseInputs(const float* const* cloud, const float* const* predelay
                          const ControlChunk& controls, int length, uint32_t clock, bool wide)
 {
     AllpassStage::GainRun runs[std::size(controls.segments)];
-    for (int s = 0; s < controls.segmentCount; ++s)
-        runs[s] = { controls.segments[s].from, controls.segments[s].to, controls.segments[s].coefficients.diffuserGain };
+    const auto runCount = allpassRuns(controls, &Coefficients::diffuserGain, runs);
     for (int c = 0; c < 2; ++c)
     {
         // Nothing here aliases: the loop runs several samples at a time.
@@ -215,7 +214,7 @@ void Tank::diffuseInputs(const float* const* cloud, const float* const* predelay
         const auto* __restrict fromShimmer = shimmer[c];
         for (int j = 0; j < length; ++j)
             input[j] = 0.45f * open[j] * fromCloud[j] + 0.55f * fromPredelay[j] + fromShimmer[j];
-        AllpassStage::processSeries(diffusers[c], 4, input, runs, controls.segmentCount, clock, wide);
+        AllpassStage::processSeries(diffusers[c], 4, input, runs, runCount, clock, wide);
     }
 }
 
