@@ -6,6 +6,8 @@
 #include "engine/StableMath.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace halcyra
 {
@@ -23,9 +25,23 @@ float load(const std::atomic<float>* cell)
 // the largest float turned every later sample into NaN). The dry path keeps the input as it is.
 constexpr float engineInputLimit = 1000.0f;
 
-float boundedInput(float x)
+// The engine's input for a block: in one pass that runs several samples at a time, every sample
+// within the limit as it is and anything else silence; then, only where a finite sample lay
+// beyond the limit (which music never does), that sample at the limit with its sign.
+void boundInputs(const float* __restrict from, float* __restrict to, int numSamples)
 {
-    return std::isfinite(x) ? std::clamp(x, -engineInputLimit, engineInputLimit) : 0.0f;
+    int outside = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto within = std::abs(from[i]) <= engineInputLimit; // not a number: false
+        to[i] = within ? from[i] : 0.0f;
+        outside |= static_cast<int>(!within);
+    }
+    if (outside == 0)
+        return;
+    for (int i = 0; i < numSamples; ++i)
+        if (std::abs(from[i]) > engineInputLimit && std::abs(from[i]) <= std::numeric_limits<float>::max())
+            to[i] = std::copysign(engineInputLimit, from[i]);
 }
 } // namespace
 
@@ -141,11 +157,8 @@ void Halcyra::processChunk(float* left, float* right, int numSamples)
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        workLeft[static_cast<size_t>(i)] = boundedInput(left[i]);
-        workRight[static_cast<size_t>(i)] = boundedInput(right[i]);
-    }
+    boundInputs(left, workLeft.data(), numSamples);
+    boundInputs(right, workRight.data(), numSamples);
 
     engine.process(workLeft.data(), workRight.data(), numSamples);
     const auto shimmerMeanSquare = static_cast<double>(engine.takeShimmerEnergy()) / (2.0 * numSamples);
