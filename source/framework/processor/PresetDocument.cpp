@@ -24,10 +24,11 @@ std::unique_ptr<juce::XmlElement> readPresetDocument(const juce::File& file)
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData(bytes))
         return nullptr;
-    if (!startsWithUtf16Mark(bytes) && !isPlainDocument(static_cast<const char*>(bytes.getData()), bytes.getSize()))
+    const auto utf16 = startsWithUtf16Mark(bytes);
+    if (!utf16 && !isPlainDocument(static_cast<const char*>(bytes.getData()), bytes.getSize()))
         return nullptr;
     const auto text = juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize()));
-    if (!isPlainDocument(text.toRawUTF8(), std::strlen(text.toRawUTF8())))
+    if (utf16 && !isPlainDocument(text.toRawUTF8(), std::strlen(text.toRawUTF8())))
         return nullptr;
     return juce::XmlDocument::parse(text);
 }
