@@ -46,7 +46,7 @@ int readTapLanes(const TapRead& r, int from, int length)
         for (int k = 0; k < topology::cloudTaps; ++k)
         {
             const auto delay = (one + F::broadcast(r.spreads[k]) * drift) * flutter + F::broadcast(r.lengths[k]) * size * ms;
-            const auto tap = lanes::readInterpolated(r.memory, mask, newest.toFloat() - delay);
+            const auto tap = lanes::readConsecutive(r.memory, r.mask, newest.toFloat() - delay);
             const auto weighted = F::broadcast(topology::cloudTapWeights[static_cast<size_t>(k)]) * tap;
             cloud = k == 0 ? weighted : cloud + weighted;
             if (k == topology::feedbackTap)

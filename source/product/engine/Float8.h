@@ -73,6 +73,28 @@ struct Float8
     {
         return _mm256_movemask_ps(_mm256_cmp_ps(magnitude().v, _mm256_set1_ps(limit), _CMP_GT_OQ)) != 0;
     }
+
+    // Rows become columns: afterwards rows[i] holds what was lane i of every row.
+    HALCYRA_WIDE_INLINE static void transpose(Float8 (&rows)[8])
+    {
+        __m256 pairs[8], quads[8];
+        for (int i = 0; i < 8; i += 2)
+        {
+            pairs[i] = _mm256_unpacklo_ps(rows[i].v, rows[i + 1].v);
+            pairs[i + 1] = _mm256_unpackhi_ps(rows[i].v, rows[i + 1].v);
+        }
+        for (int i = 0; i < 8; i += 4)
+            for (int k = 0; k < 2; ++k)
+            {
+                quads[i + 2 * k] = _mm256_shuffle_ps(pairs[i + k], pairs[i + 2 + k], _MM_SHUFFLE(1, 0, 1, 0));
+                quads[i + 2 * k + 1] = _mm256_shuffle_ps(pairs[i + k], pairs[i + 2 + k], _MM_SHUFFLE(3, 2, 3, 2));
+            }
+        for (int i = 0; i < 4; ++i)
+        {
+            rows[i].v = _mm256_permute2f128_ps(quads[i], quads[i + 4], 0x20);
+            rows[i + 4].v = _mm256_permute2f128_ps(quads[i], quads[i + 4], 0x31);
+        }
+    }
 };
 
 struct Int8

@@ -148,6 +148,50 @@ inline F readInterpolated(const float* memory, typename F::Int mask, F p, typena
     return a + (b - a) * (p - index.toFloat());
 }
 
+// A ring read at the positions of consecutive samples (lanes are samples): as readInterpolated,
+// and for eight lanes by readInterpolatedNearby below.
+template <typename F>
+inline F readConsecutive(const float* memory, int mask, F p)
+{
+    return readInterpolated(memory, F::Int::broadcast(mask), p);
+}
+
+#if HALCYRA_HAS_WIDE
+// Lane k of sixteen floats (low, then high) at o[k] in 0..15.
+HALCYRA_WIDE_INLINE Float8 pickOfSixteen(__m256 low, __m256 high, __m256i o)
+{
+    const auto fromHigh = _mm256_castsi256_ps(_mm256_cmpgt_epi32(o, _mm256_set1_epi32(7)));
+    return { _mm256_blendv_ps(_mm256_permutevar8x32_ps(low, o), _mm256_permutevar8x32_ps(high, o), fromHigh) };
+}
+
+// Eight interpolated reads of one ring at positions that lie close together, as a line read at
+// consecutive samples does: when every lane's slot is at most 14 past lane 0's and the sixteen
+// slots from there stay within the ring, two loads and four permutes take the place of two
+// gathers (which cost far more than their instruction count). Anything else gathers. The same
+// bits either way.
+HALCYRA_WIDE_INLINE Float8 readInterpolatedNearby(const float* memory, int mask, Float8 p)
+{
+    const auto index = Int8::floorOf(p);
+    const auto slot = _mm256_and_si256(index.v, _mm256_set1_epi32(mask));
+    const auto base = _mm256_cvtsi256_si32(slot);
+    const auto offset = _mm256_sub_epi32(slot, _mm256_set1_epi32(base));
+    const auto outside = _mm256_or_si256(_mm256_cmpgt_epi32(offset, _mm256_set1_epi32(14)),
+                                         _mm256_cmpgt_epi32(_mm256_setzero_si256(), offset));
+    if (base > mask - 15 || _mm256_testz_si256(outside, outside) == 0)
+        return readInterpolated(memory, Int8::broadcast(mask), p);
+
+    const auto low = _mm256_loadu_ps(memory + base), high = _mm256_loadu_ps(memory + base + 8);
+    const auto a = pickOfSixteen(low, high, offset);
+    const auto b = pickOfSixteen(low, high, _mm256_add_epi32(offset, _mm256_set1_epi32(1))); // never past the end
+    return a + (b - a) * (p - index.toFloat());
+}
+
+HALCYRA_WIDE_INLINE Float8 readConsecutive(const float* memory, int mask, Float8 p)
+{
+    return readInterpolatedNearby(memory, mask, p);
+}
+#endif
+
 } // namespace lanes
 
 } // namespace halcyra

@@ -47,73 +47,109 @@ void stepPhaseLanes(float* phases, const float* steps, int length)
     }
 }
 
-// The lines lanes at a time (two groups of four, or all eight at once), sample by sample: the
-// sine of each phase (read before the phase steps), the modulated read position between two
-// samples of its line, the damping one-pole and the reverb-time gain (none when frozen). Moving,
-// the lengths follow the size and the depth every sample; settled, they are the same every sample
-// (and the same bits).
+// A chunk's read runs in three passes, each over the whole chunk, all with the arithmetic of one
+// sample at a time. First, sample by sample with the lines in the lanes (two groups of four, or
+// all eight at once): the sine of each phase (read before the phase steps) and the modulated read
+// position, kept in t.reads. Moving, the lengths follow the size and the depth every sample;
+// settled, they are the same every sample (and the same bits).
 template <typename F, bool moving>
-void readLanes(const TankRead& t, const ControlChunk& c)
+void positionLanes(const TankRead& t, const ControlChunk& c)
 {
-    using I = typename F::Int;
     constexpr int groups = topology::tankLines / F::width;
     const auto one = F::broadcast(1.0f);
-    const auto mask = I::broadcast(t.mask);
     const auto ms = F::broadcast(t.ms);
-    F phase[groups], damp[groups], steps[groups], base[groups];
-    I starts[groups];
+    F phase[groups], steps[groups], base[groups];
     for (int h = 0; h < groups; ++h)
     {
         phase[h] = F::load(t.phases + h * F::width);
-        damp[h] = F::load(t.dampStates + h * F::width);
         steps[h] = F::load(t.phaseSteps + h * F::width);
         base[h] = F::load(topology::tankBaseMs.data() + h * F::width);
-        starts[h] = I::load(t.lineStarts + h * F::width);
     }
     const auto settledDepth = F::broadcast(c.settledModDepth);
 
     for (int s = 0; s < c.segmentCount; ++s)
     {
         const auto& segment = c.segments[s];
-        F gain[groups], settledLengths[groups];
+        F settledLengths[groups];
         for (int h = 0; h < groups; ++h)
-        {
-            gain[h] = F::load(segment.coefficients.tankGains.data() + h * F::width);
             settledLengths[h] = F::load(segment.coefficients.tankLengths.data() + h * F::width);
-        }
         for (int j = segment.from; j < segment.to; ++j)
         {
             // Even lines lean one way with the slow random modulator, odd lines the other.
             const auto flutter = F::alternating((1.0f - 0.25f * c.drift[j]) * c.flutter[j], (1.0f + 0.25f * c.drift[j]) * c.flutter[j]);
             const auto newest = F::broadcast(static_cast<float>(((t.writeIndex + j) & t.mask) - 1));
-            const auto damping = F::broadcast(c.damping[j]);
-            const auto frozen = F::broadcast(c.freeze[j]);
             const auto depth = moving ? F::broadcast(c.modDepth[j]) : settledDepth;
             for (int h = 0; h < groups; ++h)
             {
                 const auto modulation = lanes::sin(phase[h]);
                 phase[h] = stepPhase(phase[h], steps[h]);
                 const auto lengths = moving ? F::broadcast(c.size[j]) * base[h] * ms : settledLengths[h];
-                const auto p = newest - ((modulation + one) * depth + lengths + flutter);
-                damp[h] = damp[h] + (lanes::readInterpolated(t.memory, mask, p, starts[h]) - damp[h]) * damping;
-                (((one - gain[h]) * frozen + gain[h]) * damp[h]).store(&t.reads[j][h * F::width]);
+                (newest - ((modulation + one) * depth + lengths + flutter)).store(&t.reads[j][h * F::width]);
             }
         }
     }
     for (int h = 0; h < groups; ++h)
-    {
         phase[h].store(t.phases + h * F::width);
-        damp[h].store(t.dampStates + h * F::width);
-    }
 }
 
 template <typename F>
-void readLines(const TankRead& t, const ControlChunk& c)
+void positions(const TankRead& t, const ControlChunk& c)
 {
     if (c.moving)
-        readLanes<F, true>(t, c);
+        positionLanes<F, true>(t, c);
     else
-        readLanes<F, false>(t, c);
+        positionLanes<F, false>(t, c);
+}
+
+// Second, each line read between the two samples around its position, in place (the eight-lane
+// path has its own, Tank::readWide).
+template <typename F>
+void readAtPositions(const TankRead& t, int length)
+{
+    using I = typename F::Int;
+    constexpr int groups = topology::tankLines / F::width;
+    const auto mask = I::broadcast(t.mask);
+    I starts[groups];
+    for (int h = 0; h < groups; ++h)
+        starts[h] = I::load(t.lineStarts + h * F::width);
+    for (int j = 0; j < length; ++j)
+        for (int h = 0; h < groups; ++h)
+        {
+            auto* row = &t.reads[j][h * F::width];
+            lanes::readInterpolated(t.memory, mask, F::load(row), starts[h]).store(row);
+        }
+}
+
+// Third, sample by sample again, the damping one-pole (whose state carries from one sample to the
+// next) and the reverb-time gain (none when frozen), in place.
+template <typename F>
+void dampLanes(const TankRead& t, const ControlChunk& c)
+{
+    constexpr int groups = topology::tankLines / F::width;
+    const auto one = F::broadcast(1.0f);
+    F damp[groups];
+    for (int h = 0; h < groups; ++h)
+        damp[h] = F::load(t.dampStates + h * F::width);
+    for (int s = 0; s < c.segmentCount; ++s)
+    {
+        const auto& segment = c.segments[s];
+        F gain[groups];
+        for (int h = 0; h < groups; ++h)
+            gain[h] = F::load(segment.coefficients.tankGains.data() + h * F::width);
+        for (int j = segment.from; j < segment.to; ++j)
+        {
+            const auto damping = F::broadcast(c.damping[j]);
+            const auto frozen = F::broadcast(c.freeze[j]);
+            for (int h = 0; h < groups; ++h)
+            {
+                auto* row = &t.reads[j][h * F::width];
+                damp[h] = damp[h] + (F::load(row) - damp[h]) * damping;
+                (((one - gain[h]) * frozen + gain[h]) * damp[h]).store(row);
+            }
+        }
+    }
+    for (int h = 0; h < groups; ++h)
+        damp[h].store(t.dampStates + h * F::width);
 }
 } // namespace
 
@@ -159,22 +195,40 @@ void Tank::read(const ControlChunk& controls, int length, bool wide)
 {
 #if HALCYRA_HAS_WIDE
     if (wide)
-        readWide(controls);
+        readWide(controls, length);
     else
 #endif
     {
         const auto t = readState(); // a local the reads' stores cannot touch
-        readLines<Float4>(t, controls);
+        positions<Float4>(t, controls);
+        readAtPositions<Float4>(t, length);
+        dampLanes<Float4>(t, controls);
     }
     (void) wide;
     transpose(length);
 }
 
 #if HALCYRA_HAS_WIDE
-HALCYRA_WIDE void Tank::readWide(const ControlChunk& controls)
+// The reads eight samples of one line at a time: a line's positions at consecutive samples lie
+// close together, so two loads serve them where eight lines at one sample need two gathers.
+// Whole groups of eight: the rows past the chunk are never used.
+HALCYRA_WIDE void Tank::readWide(const ControlChunk& controls, int length)
 {
     const auto t = readState();
-    readLines<Float8>(t, controls);
+    positions<Float8>(t, controls);
+    for (int j = 0; j < length; j += 8)
+    {
+        Float8 rows[8];
+        for (int k = 0; k < 8; ++k)
+            rows[k] = Float8::load(t.reads[j + k]);
+        Float8::transpose(rows); // rows[h]: line h at samples j to j + 7
+        for (int h = 0; h < lines; ++h)
+            rows[h] = lanes::readInterpolatedNearby(t.memory + t.lineStarts[h], t.mask, rows[h]);
+        Float8::transpose(rows);
+        for (int k = 0; k < 8; ++k)
+            rows[k].store(t.reads[j + k]);
+    }
+    dampLanes<Float8>(t, controls);
 }
 
 HALCYRA_WIDE void Tank::stepPhasesWide(int length)

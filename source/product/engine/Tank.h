@@ -48,7 +48,7 @@ public:
 
 private:
 #if HALCYRA_HAS_WIDE
-    HALCYRA_WIDE void readWide(const ControlChunk& controls);
+    HALCYRA_WIDE void readWide(const ControlChunk& controls, int length);
     HALCYRA_WIDE void stepPhasesWide(int length);
 #endif
     TankRead readState();
