@@ -165,21 +165,25 @@ void CloudLoop::feed(const ControlChunk& controls, int length, uint32_t clock, b
     const auto runs = allpassRuns(controls, &Coefficients::smearGain, smearRuns);
     allpassRuns(controls, &Coefficients::loopGain, loopRuns);
 
+    // The other line's longest tap, damped and smeared twice more, closes the cross-coupled loop.
+    // Both channels' dampings in one loop: each waits only for its own previous sample.
+    auto low0 = cloudLows[0], low1 = cloudLows[1];
+    for (int j = 0; j < length; ++j)
+    {
+        low0 += (longestTaps[1][j] - low0) * controls.damping[j];
+        looped[0][j] = low0;
+        low1 += (longestTaps[0][j] - low1) * controls.damping[j];
+        looped[1][j] = low1;
+    }
+    cloudLows[0] = low0;
+    cloudLows[1] = low1;
+
     for (int c = 0; c < 2; ++c)
     {
         std::copy_n(predelayedSamples[c], length, smeared);
         AllpassStage::processSeries(smear[c], 6, smeared, smearRuns, runs, clock, wide);
-
-        // The other line's longest tap, damped and smeared twice more, closes the cross-coupled loop.
         const auto other = 1 - c;
-        auto low = cloudLows[c];
-        for (int j = 0; j < length; ++j)
-        {
-            low += (longestTaps[other][j] - low) * controls.damping[j];
-            looped[j] = low;
-        }
-        cloudLows[c] = low;
-        AllpassStage::processSeries(loop[c], 2, looped, loopRuns, runs, clock, wide);
+        AllpassStage::processSeries(loop[c], 2, looped[c], loopRuns, runs, clock, wide);
 
         // Four samples at a time, segment by segment (a group that runs past its segment is
         // written again by the next); the soft clip only where one is loud (elsewhere it
@@ -188,7 +192,7 @@ void CloudLoop::feed(const ControlChunk& controls, int length, uint32_t clock, b
         {
             const auto g = Float4::broadcast(controls.segments[s].coefficients.cloudGains[static_cast<size_t>(other)]);
             for (int i = controls.segments[s].from; i < controls.segments[s].to; i += 4)
-                (((Float4::broadcast(1.0f) - g) * Float4::load(controls.freeze + i) + g) * Float4::load(looped + i)
+                (((Float4::broadcast(1.0f) - g) * Float4::load(controls.freeze + i) + g) * Float4::load(looped[c] + i)
                  + Float4::load(smeared + i))
                     .store(fed + i);
         }

@@ -65,7 +65,7 @@ private:
     alignas(32) float cloudSums[2][padded] {};
     alignas(32) float longestTaps[2][padded] {};
     alignas(32) float smeared[padded] {};
-    alignas(32) float looped[padded] {};
+    alignas(32) float looped[2][padded] {};
     alignas(32) float fed[padded] {};
 };
 

@@ -161,25 +161,17 @@ void ShimmerVoice::processPiece(const float* previousLeft, const float* previous
     const auto firstWrite = lines[0].getWriteIndex(); // both lines are written together
     followPiece(previousLeft, previousRight, length);
     readPieceWide(firstWrite, length);
-    filterPiece(length);
+    filterPiece(previousLeft, previousRight, length);
     shapePieceWide(z, outLeft, outRight, length);
     sumEnergy(outLeft, outRight, length);
 }
 
-// The inputs go in; the envelope and the read phase step as process() steps them.
+// The inputs go in; the read phase steps as process() steps it.
 void ShimmerVoice::followPiece(const float* previousLeft, const float* previousRight, int length)
 {
     lines[0].writeBlock(previousRight, length);
     lines[1].writeBlock(previousLeft, length);
-    // In locals, so that the stores to the piece's arrays cannot touch them.
-    auto followed = envelope;
-    for (int j = 0; j < length; ++j)
-    {
-        const auto level = std::abs((previousRight[j] + previousLeft[j]) * 0.5f);
-        followed += (level - followed) * (level > followed ? attack : release);
-        pieceEnvelope[j] = followed;
-    }
-    envelope = followed;
+    // In a local, so that the stores to the piece's arrays cannot touch it.
     auto stepping = phase;
     for (int j = 0; j < length; ++j)
     {
@@ -191,18 +183,25 @@ void ShimmerVoice::followPiece(const float* previousLeft, const float* previousR
     std::fill(piecePhase + length, piecePhase + ((length + 7) & ~7), 0.0f);
 }
 
-void ShimmerVoice::filterPiece(int length)
+// The envelope and both low-passes in one loop: three recurrences that do not wait for each other
+// (each waits only for its own previous sample) then run side by side.
+void ShimmerVoice::filterPiece(const float* previousLeft, const float* previousRight, int length)
 {
-    for (int l = 0; l < 2; ++l)
+    // In locals, so that the stores to the piece's arrays cannot touch them.
+    auto followed = envelope, low0 = lows[0], low1 = lows[1];
+    for (int j = 0; j < length; ++j)
     {
-        auto low = lows[l];
-        for (int j = 0; j < length; ++j)
-        {
-            low += (pieceShifted[l][j] - low) * lowCoefficient;
-            pieceLows[l][j] = low;
-        }
-        lows[l] = low;
+        const auto level = std::abs((previousRight[j] + previousLeft[j]) * 0.5f);
+        followed += (level - followed) * (level > followed ? attack : release);
+        pieceEnvelope[j] = followed;
+        low0 += (pieceShifted[0][j] - low0) * lowCoefficient;
+        pieceLows[0][j] = low0;
+        low1 += (pieceShifted[1][j] - low1) * lowCoefficient;
+        pieceLows[1][j] = low1;
     }
+    envelope = followed;
+    lows[0] = low0;
+    lows[1] = low1;
 }
 
 void ShimmerVoice::sumEnergy(const float* outLeft, const float* outRight, int length)

@@ -62,7 +62,7 @@ private:
     void processPiece(const float* previousLeft, const float* previousRight, const float* z, float* outLeft,
                       float* outRight, int length);
     void followPiece(const float* previousLeft, const float* previousRight, int length);
-    void filterPiece(int length);
+    void filterPiece(const float* previousLeft, const float* previousRight, int length);
     void sumEnergy(const float* outLeft, const float* outRight, int length);
 #if HALCYRA_HAS_WIDE
     HALCYRA_WIDE void readPieceWide(int firstWrite, int length);
