@@ -85,7 +85,7 @@ void CloudEngine::processChunk(float* left, float* right, int length)
     }
 
     schedule.fill(controls, length, clock);
-    cloud.runPredelay(left, right, controls, length);
+    cloud.runPredelay(left, right, controls, length, wide);
     cloud.readTaps(controls, length, wide);
     cloud.feed(controls, length, clock, wide);
     tank.read(controls, length, wide);

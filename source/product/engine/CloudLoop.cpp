@@ -56,6 +56,21 @@ int readTapLanes(const TapRead& r, int from, int length)
     }
     return j;
 }
+
+// The pre-delayed input, lanes samples at a time, whole groups (the samples past the chunk are
+// never used), faded by `open` while freeze closes the input.
+template <typename F>
+void readPredelayLanes(const float* memory, int mask, int first, const ControlChunk& c, float* out, int length)
+{
+    using I = typename F::Int;
+    const auto masks = I::broadcast(mask);
+    for (int j = 0; j < length; j += F::width)
+    {
+        const auto newest = (I::broadcast(first + j + 1) + I::ramp()) & masks;
+        const auto p = (newest - I::broadcast(1)).toFloat() - F::load(c.predelay + j);
+        (lanes::readConsecutive(memory, mask, p) * F::load(c.open + j)).store(out + j);
+    }
+}
 } // namespace
 
 void CloudLoop::prepare(float newSampleRate)
@@ -100,7 +115,7 @@ int CloudLoop::longestLine() const
     return std::max({ cloudLines[0].capacity(), cloudLines[1].capacity(), predelayLines[0].capacity() });
 }
 
-void CloudLoop::runPredelay(const float* left, const float* right, const ControlChunk& controls, int length)
+void CloudLoop::runPredelay(const float* left, const float* right, const ControlChunk& controls, int length, bool wide)
 {
     const float* inputs[2] = { left, right };
     for (int c = 0; c < 2; ++c)
@@ -109,17 +124,24 @@ void CloudLoop::runPredelay(const float* left, const float* right, const Control
         auto& line = predelayLines[c];
         const auto first = line.getWriteIndex();
         line.writeBlock(inputs[c], length);
-
-        // Four samples at a time, whole groups: the samples past the chunk are never used.
-        const auto mask = Int4::broadcast(line.getMask());
-        for (int j = 0; j < length; j += 4)
+#if HALCYRA_HAS_WIDE
+        if (wide)
         {
-            const auto newest = (Int4::broadcast(first + j + 1) + Int4::ramp()) & mask;
-            const auto p = (newest - Int4::broadcast(1)).toFloat() - Float4::load(controls.predelay + j);
-            (lanes::readInterpolated(line.data(), mask, p) * Float4::load(controls.open + j)).store(predelayedSamples[c] + j);
+            readPredelayWide(c, first, controls, length);
+            continue;
         }
+#endif
+        (void) wide;
+        readPredelayLanes<Float4>(line.data(), line.getMask(), first, controls, predelayedSamples[c], length);
     }
 }
+
+#if HALCYRA_HAS_WIDE
+HALCYRA_WIDE void CloudLoop::readPredelayWide(int c, int first, const ControlChunk& controls, int length)
+{
+    readPredelayLanes<Float8>(predelayLines[c].data(), predelayLines[c].getMask(), first, controls, predelayedSamples[c], length);
+}
+#endif
 
 void CloudLoop::readTaps(const ControlChunk& controls, int length, bool wide)
 {

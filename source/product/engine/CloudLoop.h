@@ -24,7 +24,7 @@ public:
     void clear();
 
     // The chunk's stages, in this order.
-    void runPredelay(const float* left, const float* right, const ControlChunk& controls, int length);
+    void runPredelay(const float* left, const float* right, const ControlChunk& controls, int length, bool wide);
     void readTaps(const ControlChunk& controls, int length, bool wide);
     void feed(const ControlChunk& controls, int length, uint32_t clock, bool wide);
 
@@ -49,6 +49,7 @@ public:
 private:
 #if HALCYRA_HAS_WIDE
     HALCYRA_WIDE int readTapsWide(int channel, const ControlChunk& controls, int length);
+    HALCYRA_WIDE void readPredelayWide(int channel, int first, const ControlChunk& controls, int length);
 #endif
     void storeTaps(int channel, const ControlChunk& controls, int from, int length);
 
