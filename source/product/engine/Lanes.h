@@ -175,14 +175,42 @@ HALCYRA_WIDE_INLINE Float8 readInterpolatedNearby(const float* memory, int mask,
     const auto slot = _mm256_and_si256(index.v, _mm256_set1_epi32(mask));
     const auto base = _mm256_cvtsi256_si32(slot);
     const auto offset = _mm256_sub_epi32(slot, _mm256_set1_epi32(base));
-    const auto outside = _mm256_or_si256(_mm256_cmpgt_epi32(offset, _mm256_set1_epi32(14)),
-                                         _mm256_cmpgt_epi32(_mm256_setzero_si256(), offset));
-    if (base > mask - 15 || _mm256_testz_si256(outside, outside) == 0)
+    // Unsigned: a slot before lane 0's is far outside.
+    const auto inside = _mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(14)), offset);
+    if (base > mask - 15 || _mm256_movemask_epi8(inside) != -1)
         return readInterpolated(memory, Int8::broadcast(mask), p);
 
     const auto low = _mm256_loadu_ps(memory + base), high = _mm256_loadu_ps(memory + base + 8);
     const auto a = pickOfSixteen(low, high, offset);
     const auto b = pickOfSixteen(low, high, _mm256_add_epi32(offset, _mm256_set1_epi32(1))); // never past the end
+    return a + (b - a) * (p - index.toFloat());
+}
+
+// Lane k of thirty-two floats (four groups of eight) at o[k] in 0..31.
+HALCYRA_WIDE_INLINE Float8 pickOfThirtyTwo(const __m256 (&window)[4], __m256i o)
+{
+    const auto odd = _mm256_castsi256_ps(_mm256_slli_epi32(o, 28)); // the sign holds bit 3: groups 1 and 3
+    const auto low = _mm256_blendv_ps(_mm256_permutevar8x32_ps(window[0], o), _mm256_permutevar8x32_ps(window[1], o), odd);
+    const auto high = _mm256_blendv_ps(_mm256_permutevar8x32_ps(window[2], o), _mm256_permutevar8x32_ps(window[3], o), odd);
+    return { _mm256_blendv_ps(low, high, _mm256_castsi256_ps(_mm256_slli_epi32(o, 27))) }; // bit 4: groups 2 and 3
+}
+
+// The same for reads that move faster than one slot a sample (up to four): every lane's slot at
+// most 30 past lane 0's, four loads.
+HALCYRA_WIDE_INLINE Float8 readInterpolatedSpread(const float* memory, int mask, Float8 p)
+{
+    const auto index = Int8::floorOf(p);
+    const auto slot = _mm256_and_si256(index.v, _mm256_set1_epi32(mask));
+    const auto base = _mm256_cvtsi256_si32(slot);
+    const auto offset = _mm256_sub_epi32(slot, _mm256_set1_epi32(base));
+    const auto inside = _mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(30)), offset);
+    if (base > mask - 31 || _mm256_movemask_epi8(inside) != -1)
+        return readInterpolated(memory, Int8::broadcast(mask), p);
+
+    const __m256 window[4] = { _mm256_loadu_ps(memory + base), _mm256_loadu_ps(memory + base + 8),
+                               _mm256_loadu_ps(memory + base + 16), _mm256_loadu_ps(memory + base + 24) };
+    const auto a = pickOfThirtyTwo(window, offset);
+    const auto b = pickOfThirtyTwo(window, _mm256_add_epi32(offset, _mm256_set1_epi32(1))); // never past the end
     return a + (b - a) * (p - index.toFloat());
 }
 

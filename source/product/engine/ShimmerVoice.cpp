@@ -212,9 +212,9 @@ void ShimmerVoice::sumEnergy(const float* outLeft, const float* outRight, int le
     energy = sum;
 }
 
-// Each line read twice, half a window apart, eight samples at a time with the reads gathered.
-// Both lines are written together and read at the same phases, so one set of positions and
-// raised-cosine weights serves both.
+// Each line read twice, half a window apart, eight samples at a time (the reads move at the pitch
+// ratio, up to four slots a sample: readInterpolatedSpread). Both lines are written together and
+// read at the same phases, so one set of positions and raised-cosine weights serves both.
 HALCYRA_WIDE void ShimmerVoice::readPieceWide(int firstWrite, int length)
 {
     const float* memory[2] = { lines[0].data(), lines[1].data() };
@@ -233,17 +233,11 @@ HALCYRA_WIDE void ShimmerVoice::readPieceWide(int firstWrite, int length)
         {
             const auto readPhase = readPhases[read];
             const auto p = newest - (readPhase * window + one);
-            const auto index = Int8::floorOf(p);
-            const auto fraction = p - index.toFloat();
-            const auto first = index & mask;
-            const auto second = (index + Int8::broadcast(1)) & mask;
             const auto cosine = lanes::sin(readPhase * Float8::broadcast(twoPi) + Float8::broadcast(lanes::quarterTurn));
             const auto weight = half - half * cosine;
             for (int l = 0; l < 2; ++l)
             {
-                const auto a = first.gather(memory[l]);
-                const auto b = second.gather(memory[l]);
-                const auto weighted = weight * (a + (b - a) * fraction);
+                const auto weighted = weight * lanes::readInterpolatedSpread(memory[l], lines[0].getMask(), p);
                 shifted[l] = read == 0 ? weighted : shifted[l] + weighted;
             }
         }

@@ -82,7 +82,9 @@ enum class Function
     sine,
     expNegative,
     tanh,
-    read
+    read,
+    consecutiveRead, // readConsecutive: eight lanes read nearby slots with loads, not gathers
+    spreadRead       // the same for reads moving up to four slots a sample
 };
 
 const float* testRing()
@@ -97,6 +99,18 @@ const float* testRing()
 }
 
 template <typename F>
+F spreadRead(const float* ring, F p)
+{
+    return lanes::readInterpolated(ring, F::Int::broadcast(ringMask), p);
+}
+#if HALCYRA_HAS_WIDE
+HALCYRA_WIDE_INLINE Float8 spreadRead(const float* ring, Float8 p)
+{
+    return lanes::readInterpolatedSpread(ring, ringMask, p);
+}
+#endif
+
+template <typename F>
 void evaluate(Function function, const std::vector<float>& in, std::vector<float>& out)
 {
     for (size_t i = 0; i + F::width <= in.size(); i += F::width)
@@ -105,7 +119,9 @@ void evaluate(Function function, const std::vector<float>& in, std::vector<float
         const auto y = function == Function::sine          ? lanes::sin(x)
                        : function == Function::expNegative ? lanes::expNegative(x)
                        : function == Function::tanh        ? lanes::tanh(x)
-                                                           : lanes::readInterpolated(testRing(), F::Int::broadcast(ringMask), x);
+                       : function == Function::read        ? lanes::readInterpolated(testRing(), F::Int::broadcast(ringMask), x)
+                       : function == Function::consecutiveRead ? lanes::readConsecutive(testRing(), ringMask, x)
+                                                               : spreadRead(testRing(), x);
         y.store(out.data() + i);
     }
 }
@@ -161,6 +177,19 @@ std::vector<float> inputsFor(Function function)
         for (float x = -200.0f; x < 200.0f; x += 0.00377f)
             in.push_back(x);
         break;
+    case Function::consecutiveRead:
+    case Function::spreadRead:
+        // Groups of eight positions of a line read at consecutive samples, at every start on the
+        // ring and across its end, moving at the rates lines and pitch shifters move (within
+        // reach of the loads and beyond it, forwards and backwards).
+        for (const auto rate : { 0.0f, 0.013f, 0.5f, 0.9973f, 1.0f, 1.0211f, 1.9f, 2.0f, 2.43f, 2.9966f, 3.9f, 4.0f,
+                                 4.6f, -0.8f, -2.0f })
+            for (float start = -70.0f; start < 140.0f; start += 0.731f)
+                for (int k = 0; k < 8; ++k)
+                    in.push_back(start + rate * static_cast<float>(k));
+        for (int k = 0; k < 8; ++k) // a lane before lane 0's slot
+            in.push_back(k == 5 ? 3.5f : 10.25f + static_cast<float>(k));
+        break;
     }
     in.resize((in.size() + 7) & ~size_t(7), 0.5f);
     return in;
@@ -173,7 +202,9 @@ float scalarForm(Function function, float x)
     case Function::sine: return scalarSin(x);
     case Function::expNegative: return scalarExpNegative(x);
     case Function::tanh: return scalarTanh(x);
-    case Function::read: return scalarRead(testRing(), x);
+    case Function::read:
+    case Function::consecutiveRead:
+    case Function::spreadRead: return scalarRead(testRing(), x);
     }
     return 0.0f;
 }
@@ -185,7 +216,8 @@ TEST(Lanes, EveryWidthGivesTheBitsOfTheScalarForm)
         Function function;
         const char* name;
     } functions[] = { { Function::sine, "sin" }, { Function::expNegative, "expNegative" }, { Function::tanh, "tanh" },
-                      { Function::read, "readInterpolated" } };
+                      { Function::read, "readInterpolated" }, { Function::consecutiveRead, "readConsecutive" },
+                      { Function::spreadRead, "readInterpolatedSpread" } };
     for (const auto& f : functions)
     {
         const auto in = inputsFor(f.function);
