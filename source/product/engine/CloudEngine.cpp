@@ -92,7 +92,7 @@ void CloudEngine::processChunk(float* left, float* right, int length)
     const float* clouds[2] = { cloud.cloud(0), cloud.cloud(1) };
     output.process(tank, clouds, controls, left, right, length, wide);
     runShimmer(length);
-    tank.write(length);
+    tank.write(length, wide);
     clock += static_cast<uint32_t>(length);
 }
 

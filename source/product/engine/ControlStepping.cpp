@@ -154,11 +154,28 @@ void ControlSchedule::stepModulators(ControlChunk& chunk, int length)
     auto state = randomState;
     auto phase = flutterPhase;
     const auto increment = flutterIncrement;
-    for (int j = 0; j < length; ++j)
+    for (int j = 0; j < length;)
     {
-        chunk.flutter[j] = fast.step(state);
-        chunk.drift[j] = slow.step(state);
-        flutterPhases[j] = phase = nextFlutterPhase(phase, increment);
+        // Runs of samples on which neither modulator draws, with their glides alone.
+        const auto run = std::min({ length - j, fast.stepsBeforeNextDraw(), slow.stepsBeforeNextDraw() });
+        if (run <= 0)
+        {
+            chunk.flutter[j] = fast.step(state);
+            chunk.drift[j] = slow.step(state);
+            flutterPhases[j] = phase = nextFlutterPhase(phase, increment);
+            ++j;
+            continue;
+        }
+        fast.countDown(run);
+        slow.countDown(run);
+        for (const auto end = j + run; j < end; ++j)
+        {
+            fast.glideOnce();
+            slow.glideOnce();
+            chunk.flutter[j] = fast.value;
+            chunk.drift[j] = slow.value;
+            flutterPhases[j] = phase = nextFlutterPhase(phase, increment);
+        }
     }
     random1 = fast;
     random2 = slow;

@@ -99,6 +99,11 @@ struct Float4
     // Rows become columns: a 4 x 4 block turned over its diagonal.
     static void transpose(Float4& a, Float4& b, Float4& c, Float4& d) { _MM_TRANSPOSE4_PS(a.v, b.v, c.v, d.v); }
 
+    // Pairs of lanes: lanes 0 and 1 of `low` then 0 and 1 of `high`; lanes 0 and 1 of `low` then 2
+    // and 3 of `high`.
+    static Float4 lowPairs(Float4 low, Float4 high) { return { _mm_movelh_ps(low.v, high.v) }; }
+    static Float4 halves(Float4 low, Float4 high) { return { _mm_shuffle_ps(low.v, high.v, _MM_SHUFFLE(3, 2, 1, 0)) }; }
+
 private:
     static Float4 select(__m128 mask, Float4 whenTrue, Float4 whenFalse)
     {
@@ -205,6 +210,9 @@ struct Float4
             any = any || (before.v[i] != after.v[i] && a.v[i] > b.v[i]);
         return any;
     }
+
+    static Float4 lowPairs(Float4 low, Float4 high) { return of(low.v[0], low.v[1], high.v[0], high.v[1]); }
+    static Float4 halves(Float4 low, Float4 high) { return of(low.v[0], low.v[1], high.v[2], high.v[3]); }
 
     static void transpose(Float4& a, Float4& b, Float4& c, Float4& d)
     {

@@ -171,8 +171,9 @@ HALCYRA_WIDE_INLINE Float8 pickOfSixteen(__m256 low, __m256 high, __m256i o)
 // bits either way.
 HALCYRA_WIDE_INLINE Float8 readInterpolatedNearby(const float* memory, int mask, Float8 p)
 {
-    const auto index = Int8::floorOf(p);
-    const auto slot = _mm256_and_si256(index.v, _mm256_set1_epi32(mask));
+    // floorOf by rounding: the same slots and fractions wherever the loads are taken.
+    const auto whole = Float8 { _mm256_floor_ps(p.v) };
+    const auto slot = _mm256_and_si256(_mm256_cvttps_epi32(whole.v), _mm256_set1_epi32(mask));
     const auto base = _mm256_cvtsi256_si32(slot);
     const auto offset = _mm256_sub_epi32(slot, _mm256_set1_epi32(base));
     // Unsigned: a slot before lane 0's is far outside.
@@ -183,7 +184,7 @@ HALCYRA_WIDE_INLINE Float8 readInterpolatedNearby(const float* memory, int mask,
     const auto low = _mm256_loadu_ps(memory + base), high = _mm256_loadu_ps(memory + base + 8);
     const auto a = pickOfSixteen(low, high, offset);
     const auto b = pickOfSixteen(low, high, _mm256_add_epi32(offset, _mm256_set1_epi32(1))); // never past the end
-    return a + (b - a) * (p - index.toFloat());
+    return a + (b - a) * (p - whole);
 }
 
 // Lane k of thirty-two floats (four groups of eight) at o[k] in 0..31.
@@ -199,8 +200,8 @@ HALCYRA_WIDE_INLINE Float8 pickOfThirtyTwo(const __m256 (&window)[4], __m256i o)
 // most 30 past lane 0's, four loads.
 HALCYRA_WIDE_INLINE Float8 readInterpolatedSpread(const float* memory, int mask, Float8 p)
 {
-    const auto index = Int8::floorOf(p);
-    const auto slot = _mm256_and_si256(index.v, _mm256_set1_epi32(mask));
+    const auto whole = Float8 { _mm256_floor_ps(p.v) };
+    const auto slot = _mm256_and_si256(_mm256_cvttps_epi32(whole.v), _mm256_set1_epi32(mask));
     const auto base = _mm256_cvtsi256_si32(slot);
     const auto offset = _mm256_sub_epi32(slot, _mm256_set1_epi32(base));
     const auto inside = _mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(30)), offset);
@@ -211,7 +212,7 @@ HALCYRA_WIDE_INLINE Float8 readInterpolatedSpread(const float* memory, int mask,
                                _mm256_loadu_ps(memory + base + 16), _mm256_loadu_ps(memory + base + 24) };
     const auto a = pickOfThirtyTwo(window, offset);
     const auto b = pickOfThirtyTwo(window, _mm256_add_epi32(offset, _mm256_set1_epi32(1))); // never past the end
-    return a + (b - a) * (p - index.toFloat());
+    return a + (b - a) * (p - whole);
 }
 
 HALCYRA_WIDE_INLINE Float8 readConsecutive(const float* memory, int mask, Float8 p)

@@ -10,36 +10,70 @@ static_assert(topology::outputSigns[0] > 0.0f && topology::outputSigns[1] > 0.0f
 
 void OutputStage::clear()
 {
-    highCut.clear();
-    lowCut.clear();
+    tone.clear();
     previousOutput[0] = previousOutput[1] = 0.0f;
 }
 
 float OutputStage::peak() const
 {
-    return std::max({ highCut.peak(), lowCut.peak(), std::abs(previousOutput[0]), std::abs(previousOutput[1]) });
+    return std::max({ tone.peak(), std::abs(previousOutput[0]), std::abs(previousOutput[1]) });
 }
 
-// The tone filters, one sample after another, with each segment's cut-offs.
-inline void OutputStage::filter(const ControlChunk& controls, float* left, float* right)
+// The tone filters, one sample after another, with each segment's cut-offs. One filter of four
+// lanes runs both: lanes 0 and 1 the high cut of sample j, lanes 2 and 3 the low cut of sample
+// j - 1, which takes what the high cut gave one tick before. So each tick serves two filters,
+// and the low cut's output is a tick behind: the first tick of the chunk keeps the low cut's
+// state, and one tick after the last keeps the high cut's.
+inline void OutputStage::filter(const ControlChunk& controls, float* left, float* right, int length)
 {
-    // The filters in locals: the stores below cannot then touch them.
-    auto high = highCut, low = lowCut;
+    auto filters = tone; // in a local: the stores below cannot then touch it
+    const auto store = [&](int j, Float4 highPass) {
+        alignas(16) float lanes[4];
+        highPass.store(lanes);
+        outputs[0][j] = left[j] = lanes[2];
+        outputs[1][j] = right[j] = lanes[3];
+    };
+    const auto segmentOf = [&](int j) -> const Coefficients& {
+        int s = 0;
+        while (j >= controls.segments[s].to && s + 1 < controls.segmentCount)
+            ++s;
+        return controls.segments[s].coefficients;
+    };
+
+    Float4 highCut, highPass;
+    {
+        const auto kept = filters;
+        const auto& first = segmentOf(0);
+        filters.tick(Float4::of(mixed[0][0], mixed[1][0], 0.0f, 0.0f), ToneFilter::joined(first.highCut, first.lowCut), highCut, highPass);
+        filters.keepHalves(filters, kept);
+    }
     for (int s = 0; s < controls.segmentCount; ++s)
     {
-        const auto& coefficients = controls.segments[s].coefficients;
-        for (int j = controls.segments[s].from; j < controls.segments[s].to; ++j)
+        const auto& segment = controls.segments[s];
+        const auto from = std::max(segment.from, 1);
+        if (from >= segment.to)
+            continue;
+        // The low cut's sample before the segment's first may belong to the segment before.
+        const auto& before = segmentOf(from - 1);
+        filters.tick(Float4::lowPairs(Float4::of(mixed[0][from], mixed[1][from], 0.0f, 0.0f), highCut),
+                     ToneFilter::joined(segment.coefficients.highCut, before.lowCut), highCut, highPass);
+        store(from - 1, highPass);
+        const auto cutoffs = ToneFilter::joined(segment.coefficients.highCut, segment.coefficients.lowCut);
+        for (int j = from + 1; j < segment.to; ++j)
         {
-            const auto filtered = low.highPass(high.lowPass(Float4::of(mixed[0][j], mixed[1][j], 0.0f, 0.0f), coefficients.highCut),
-                                               coefficients.lowCut);
-            alignas(16) float output[4];
-            filtered.store(output);
-            outputs[0][j] = left[j] = output[0];
-            outputs[1][j] = right[j] = output[1];
+            filters.tick(Float4::lowPairs(Float4::of(mixed[0][j], mixed[1][j], 0.0f, 0.0f), highCut), cutoffs, highCut, highPass);
+            store(j - 1, highPass);
         }
     }
-    highCut = high;
-    lowCut = low;
+    {
+        const auto kept = filters;
+        const auto& last = segmentOf(length - 1);
+        filters.tick(Float4::lowPairs(Float4::broadcast(0.0f), highCut), ToneFilter::joined(last.highCut, last.lowCut), highCut, highPass);
+        filters.keepHalves(kept, filters);
+        store(length - 1, highPass);
+    }
+    tone = filters;
+
 }
 
 void OutputStage::process(const Tank& tank, const float* const* cloud, const ControlChunk& controls, float* left, float* right,
@@ -49,12 +83,12 @@ void OutputStage::process(const Tank& tank, const float* const* cloud, const Con
 #if HALCYRA_HAS_WIDE
     if (wide)
     {
-        filterWide(controls, left, right);
+        filterWide(controls, left, right, length);
         return;
     }
 #endif
     (void) wide;
-    filter(controls, left, right);
+    filter(controls, left, right, length);
 }
 
 // Four samples at a time, segment by segment (a group that runs past its segment is written again
@@ -82,9 +116,9 @@ void OutputStage::mix(const Tank& tank, const float* const* cloud, const Control
 }
 
 #if HALCYRA_HAS_WIDE
-HALCYRA_WIDE void OutputStage::filterWide(const ControlChunk& controls, float* left, float* right)
+HALCYRA_WIDE void OutputStage::filterWide(const ControlChunk& controls, float* left, float* right, int length)
 {
-    filter(controls, left, right);
+    filter(controls, left, right, length);
 }
 #endif
 

@@ -29,12 +29,12 @@ public:
 private:
     void mix(const Tank& tank, const float* const* cloud, const ControlChunk& controls, int length);
     // Inlined where it is called: into filterWide() it compiles for AVX2.
-    __attribute__((always_inline)) inline void filter(const ControlChunk& controls, float* left, float* right);
+    __attribute__((always_inline)) inline void filter(const ControlChunk& controls, float* left, float* right, int length);
 #if HALCYRA_HAS_WIDE
-    HALCYRA_WIDE void filterWide(const ControlChunk& controls, float* left, float* right);
+    HALCYRA_WIDE void filterWide(const ControlChunk& controls, float* left, float* right, int length);
 #endif
 
-    ToneFilter highCut, lowCut; // both channels at once
+    ToneFilter tone; // lanes 0 and 1 the high cut of left and right, 2 and 3 the low cut
     float previousOutput[2] = { 0.0f, 0.0f }; // the last pair before the chunk
 
     static constexpr int padded = ControlChunk::padded;

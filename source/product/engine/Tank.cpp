@@ -272,51 +272,73 @@ void Tank::diffuseInputs(const float* const* cloud, const float* const* predelay
     }
 }
 
-// Householder feedback, four samples at a time: every line hears every other; the inputs
-// alternate between channels.
-void Tank::write(int length)
+namespace
 {
-    float* lineMemory[lines];
-    for (int i = 0; i < lines; ++i)
-        lineMemory[i] = memory.data() + static_cast<size_t>(i) * static_cast<size_t>(lineStride);
-    const auto first = writeIndex;
-    const auto share = Float4::broadcast(topology::householderShare);
-    const auto inputShare = Float4::broadcast(topology::tankInputShare);
-
-    for (int j = 0; j < length; j += 4)
+// Householder feedback, lanes samples at a time: every line hears every other; the inputs
+// alternate between channels. A loud sample is soft-clipped (which changes only its loud lines),
+// the end of the chunk or of the ring stored sample by sample.
+template <typename F>
+void writeLines(float* const (&lineMemory)[topology::tankLines], const float (&byLine)[topology::tankLines][ControlChunk::padded],
+                const float (&inputs)[2][ControlChunk::padded], int first, int mask, int length)
+{
+    constexpr int lines = topology::tankLines;
+    const auto share = F::broadcast(topology::householderShare);
+    const auto inputShare = F::broadcast(topology::tankInputShare);
+    const auto capacity = mask + 1;
+    for (int j = 0; j < length; j += F::width)
     {
-        auto sum = Float4::load(byLine[0] + j);
+        auto sum = F::load(byLine[0] + j);
         for (int i = 1; i < lines; ++i)
-            sum = sum + Float4::load(byLine[i] + j);
+            sum = sum + F::load(byLine[i] + j);
         const auto mixed = share * sum;
-        const Float4 channelInputs[2] = { Float4::load(inputs[0] + j) * inputShare, Float4::load(inputs[1] + j) * inputShare };
-        Float4 written[lines];
-        auto largest = Float4::broadcast(0.0f);
+        const F channelInputs[2] = { F::load(inputs[0] + j) * inputShare, F::load(inputs[1] + j) * inputShare };
+        F written[lines];
+        auto largest = F::broadcast(0.0f);
         for (int i = 0; i < lines; ++i)
         {
-            written[i] = Float4::load(byLine[i] + j) - mixed + channelInputs[topology::channelOf(i)];
-            largest = Float4::max(written[i].magnitude(), largest);
+            written[i] = F::load(byLine[i] + j) - mixed + channelInputs[topology::channelOf(i)];
+            largest = F::max(written[i].magnitude(), largest);
         }
 
         const auto start = (first + j) & mask;
-        if (j + 4 <= length && start + 4 <= capacitySamples && !largest.anyMagnitudeAbove(1.0f))
+        if (j + F::width <= length && start + F::width <= capacity && !largest.anyMagnitudeAbove(1.0f))
         {
             for (int i = 0; i < lines; ++i)
                 written[i].store(lineMemory[i] + start);
             continue;
         }
-        // A loud sample is soft-clipped (which changes only its loud lines), the end of the chunk
-        // or of the ring stored sample by sample.
         for (int i = 0; i < lines; ++i)
         {
-            alignas(16) float values[4];
+            alignas(32) float values[F::width];
             written[i].store(values);
-            for (int k = 0; k < std::min(4, length - j); ++k)
+            for (int k = 0; k < std::min(F::width, length - j); ++k)
                 lineMemory[i][(start + k) & mask] = softClip(values[k]);
         }
     }
-    writeIndex = (first + length) & mask;
 }
+} // namespace
+
+void Tank::write(int length, bool wide)
+{
+    float* lineMemory[lines];
+    for (int i = 0; i < lines; ++i)
+        lineMemory[i] = memory.data() + static_cast<size_t>(i) * static_cast<size_t>(lineStride);
+#if HALCYRA_HAS_WIDE
+    if (wide)
+        writeWide(lineMemory, length);
+    else
+#endif
+        writeLines<Float4>(lineMemory, byLine, inputs, writeIndex, mask, length);
+    (void) wide;
+    writeIndex = (writeIndex + length) & mask;
+}
+
+#if HALCYRA_HAS_WIDE
+HALCYRA_WIDE void Tank::writeWide(float* const (&lineMemory)[lines], int length)
+{
+    writeLines<Float8>(lineMemory, byLine, inputs, writeIndex, mask, length);
+}
+#endif
 
 void Tank::skip(int length, bool wide)
 {

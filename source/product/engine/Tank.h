@@ -34,7 +34,7 @@ public:
     void read(const ControlChunk& controls, int length, bool wide);
     void diffuseInputs(const float* const* cloud, const float* const* predelayed, const float* const* shimmer,
                        const ControlChunk& controls, int length, uint32_t clock, bool wide);
-    void write(int length);
+    void write(int length, bool wide);
 
     // What line i gave for each sample of the chunk: damped and with its gain.
     const float* line(int i) const { return byLine[i]; }
@@ -50,6 +50,7 @@ private:
 #if HALCYRA_HAS_WIDE
     HALCYRA_WIDE void readWide(const ControlChunk& controls, int length);
     HALCYRA_WIDE void stepPhasesWide(int length);
+    HALCYRA_WIDE void writeWide(float* const (&lineMemory)[lines], int length);
 #endif
     TankRead readState();
     void transpose(int length);

@@ -1,7 +1,8 @@
-// A topology-preserving state-variable filter used as the wet output's high cut (low-pass
-// output) and low cut (high-pass output). Both channels share the cut-off, so one filter runs
-// them side by side: lane 0 left, lane 1 right. The cut-off is a value of its own, so that a
-// glide's coefficients can change between the engine's 32-sample marks while the state runs on.
+// Topology-preserving state-variable filters, the wet output's high cut (low-pass output) and low
+// cut (high-pass output), four lanes side by side, each with its own cut-off. The output stage
+// runs both channels of both filters in one: lanes 0 and 1 the high cut of left and right, lanes
+// 2 and 3 the low cut. The cut-off is a value of its own, so that a glide's coefficients can
+// change between the engine's 32-sample marks while the state runs on.
 #pragma once
 
 #include "Float4.h"
@@ -24,22 +25,31 @@ public:
     // The largest magnitude of its state.
     float peak() const;
 
-    Float4 lowPass(Float4 x, const Cutoff& cutoff)
+    // Lanes 0 and 1 of one cut-off, 2 and 3 of another.
+    static Cutoff joined(const Cutoff& low, const Cutoff& high)
     {
-        Float4 q1, q2;
-        tick(x, cutoff, q1, q2);
-        return q2;
+        return { Float4::lowPairs(low.k, high.k), Float4::lowPairs(low.a1, high.a1), Float4::lowPairs(low.a2, high.a2),
+                 Float4::lowPairs(low.a3, high.a3) };
     }
 
-    Float4 highPass(Float4 x, const Cutoff& cutoff)
+    // One sample of every lane: the low-pass output, and the high-pass output of the same tick.
+    void tick(Float4 x, const Cutoff& cutoff, Float4& lowPass, Float4& highPass)
     {
         Float4 q1, q2;
-        tick(x, cutoff, q1, q2);
-        return x - cutoff.k * q1 - q2;
+        tick(x, cutoff, q1, q2, 0);
+        lowPass = q2;
+        highPass = x - cutoff.k * q1 - q2;
+    }
+
+    // The state of lanes 0 and 1 from this filter, of 2 and 3 from another.
+    void keepHalves(const ToneFilter& low, const ToneFilter& high)
+    {
+        ic1 = Float4::halves(low.ic1, high.ic1);
+        ic2 = Float4::halves(low.ic2, high.ic2);
     }
 
 private:
-    void tick(Float4 x, const Cutoff& c, Float4& q1, Float4& q2)
+    void tick(Float4 x, const Cutoff& c, Float4& q1, Float4& q2, int)
     {
         const auto q3 = x - ic2;
         q1 = c.a1 * ic1 + c.a2 * q3;
