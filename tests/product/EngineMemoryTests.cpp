@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <memory>
+
 namespace
 {
 
@@ -30,6 +33,22 @@ TEST(EngineMemory, PreparingAnInstanceStaysWithinItsBudget)
         EXPECT_GE(bytes, processor.getEngine().memoryBytes()) << sampleRate;
         EXPECT_LE(bytes - processor.getEngine().memoryBytes(), 64u * 1024u) << sampleRate;
     }
+}
+
+// The whole instance at 48 kHz, as a host makes it: constructed, then prepared.
+TEST(EngineMemory, AnInstanceAt48kHzTakesAtMostAMegabyte)
+{
+    std::size_t bytes = 0;
+    std::unique_ptr<halcyra::Halcyra> processor;
+    {
+        const test::AllocationCounter counter;
+        processor = std::make_unique<halcyra::Halcyra>();
+        processor->setRateAndBufferSizeDetails(48000.0, 512);
+        processor->prepareToPlay(48000.0, 512);
+        bytes = counter.bytes();
+    }
+    std::cout << "an instance at 48 kHz allocates " << bytes / 1024 << " kB\n";
+    EXPECT_LE(bytes, 1024u * 1024u);
 }
 
 } // namespace

@@ -11,20 +11,20 @@ namespace halcyra
 
 namespace
 {
-// Lanes samples at a time: a sample reads what the stage wrote `delay` samples earlier, which
-// with a delay of at least `F::width` an earlier group wrote, as one at a time. Returns how far
-// it got.
+// Lanes samples at a time: a sample reads what the stage wrote `delay` samples earlier (in the
+// slot it then writes), which with a delay of at least `F::width` an earlier group wrote, as one
+// at a time. Returns how far it got.
 template <typename F, bool perSample>
-inline int allpassLanes(float* x, const float* gains, const float* delayedRun, float* written, int from, int stretch)
+inline int allpassLanes(float* x, const float* gains, float* ring, int from, int stretch)
 {
     const auto constant = F::broadcast(gains[0]);
     auto i = from;
     for (; i + F::width <= stretch; i += F::width)
     {
         const auto g = perSample ? F::load(gains + i) : constant;
-        const auto delayed = F::load(delayedRun + i);
+        const auto delayed = F::load(ring + i);
         const auto v = F::load(x + i) - g * delayed;
-        v.store(written + i);
+        v.store(ring + i);
         (delayed + g * v).store(x + i);
     }
     return i;
@@ -40,41 +40,39 @@ void AllpassStage::prepare(float factor, float milliseconds, float sampleRate)
 {
     const auto samples = delayFor(factor, milliseconds, sampleRate);
     delay = static_cast<uint32_t>(samples);
-    buffer.assign(static_cast<size_t>(topology::powerOfTwoAtLeast(samples + 6)), 0.0f);
+    buffer.assign(static_cast<size_t>(samples), 0.0f);
     buffer.shrink_to_fit();
-    mask = static_cast<uint32_t>(buffer.size()) - 1;
+    position = 0;
 }
 
-void AllpassStage::processSeries(AllpassStage* stages, int count, float* samples, const GainRun* runs, int runCount,
-                                 uint32_t now, bool wide)
+void AllpassStage::processSeries(AllpassStage* stages, int count, float* samples, const GainRun* runs, int runCount, bool wide)
 {
 #if HALCYRA_HAS_WIDE
     if (wide)
     {
-        processSeriesWide(stages, count, samples, runs, runCount, now);
+        processSeriesWide(stages, count, samples, runs, runCount);
         return;
     }
 #endif
     (void) wide;
-    runSeries<false>(stages, count, samples, runs, runCount, now);
+    runSeries<false>(stages, count, samples, runs, runCount);
 }
 
 #if HALCYRA_HAS_WIDE
-HALCYRA_WIDE void AllpassStage::processSeriesWide(AllpassStage* stages, int count, float* samples, const GainRun* runs,
-                                                  int runCount, uint32_t now)
+HALCYRA_WIDE void AllpassStage::processSeriesWide(AllpassStage* stages, int count, float* samples, const GainRun* runs, int runCount)
 {
-    runSeries<true>(stages, count, samples, runs, runCount, now);
+    runSeries<true>(stages, count, samples, runs, runCount);
 }
 #endif
 
 template <bool allowWide>
-void AllpassStage::runSeries(AllpassStage* stages, int count, float* samples, const GainRun* runs, int runCount, uint32_t now)
+void AllpassStage::runSeries(AllpassStage* stages, int count, float* samples, const GainRun* runs, int runCount)
 {
     const auto length = runs[runCount - 1].to;
     if (runCount == 1)
     {
         for (int i = 0; i < count; ++i)
-            stages[i].run<allowWide, false>(samples, length, &runs[0].gain, now);
+            stages[i].run<allowWide, false>(samples, length, &runs[0].gain);
         return;
     }
     // While a glide runs, the gains of several runs, one per sample: each stage then goes through
@@ -83,23 +81,19 @@ void AllpassStage::runSeries(AllpassStage* stages, int count, float* samples, co
     for (int r = 0; r < runCount; ++r)
         std::fill(gains + runs[r].from, gains + runs[r].to, runs[r].gain);
     for (int i = 0; i < count; ++i)
-        stages[i].run<allowWide, true>(samples, length, gains, now);
+        stages[i].run<allowWide, true>(samples, length, gains);
 }
 
 template <bool allowWide, bool perSample>
-void AllpassStage::run(float* samples, int length, const float* gains, uint32_t now)
+void AllpassStage::run(float* samples, int length, const float* gains)
 {
     auto* memory = buffer.data();
-    const auto size = mask + 1;
+    auto slot = position;
     for (int done = 0; done < length;)
     {
-        // A stretch where neither the reads nor the writes wrap around the ring.
-        const auto time = now + static_cast<uint32_t>(done);
-        const auto readFrom = (time - delay) & mask;
-        const auto writeFrom = time & mask;
-        const auto stretch = static_cast<int>(std::min({ static_cast<uint32_t>(length - done), size - readFrom, size - writeFrom }));
-        const auto* delayedRun = memory + readFrom;
-        auto* written = memory + writeFrom;
+        // A stretch that does not wrap around the ring.
+        const auto stretch = static_cast<int>(std::min(static_cast<uint32_t>(length - done), delay - slot));
+        auto* ring = memory + slot;
         auto* x = samples + done;
         const auto* g = perSample ? gains + done : gains;
 
@@ -107,23 +101,29 @@ void AllpassStage::run(float* samples, int length, const float* gains, uint32_t 
 #if HALCYRA_HAS_WIDE
         if constexpr (allowWide)
             if (delay >= 8)
-                i = allpassLanes<Float8, perSample>(x, g, delayedRun, written, i, stretch);
+                i = allpassLanes<Float8, perSample>(x, g, ring, i, stretch);
 #endif
         if (delay >= 4)
-            i = allpassLanes<Float4, perSample>(x, g, delayedRun, written, i, stretch);
-        allpassLanes<Float1, perSample>(x, g, delayedRun, written, i, stretch);
+            i = allpassLanes<Float4, perSample>(x, g, ring, i, stretch);
+        allpassLanes<Float1, perSample>(x, g, ring, i, stretch);
         done += stretch;
+        slot += static_cast<uint32_t>(stretch);
+        if (slot == delay)
+            slot = 0;
     }
+    position = slot;
 }
 
-void AllpassStage::prefetch(int length, uint32_t now) const
+void AllpassStage::prefetch(int length) const
 {
     const auto* memory = buffer.data();
+    auto slot = position;
     for (int i = 0; i < length; i += 16) // a cache line holds 16 floats
     {
-        const auto time = now + static_cast<uint32_t>(i);
-        __builtin_prefetch(memory + ((time - delay) & mask));
-        __builtin_prefetch(memory + (time & mask), 1);
+        __builtin_prefetch(memory + slot, 1);
+        slot += 16;
+        while (slot >= delay) // more than once only for delays below a cache line
+            slot -= delay;
     }
 }
 

@@ -42,6 +42,12 @@ std::size_t CloudEngine::memoryBytes() const
     return (cloud.memoryFloats() + tank.memoryFloats() + 2 * static_cast<std::size_t>(shimmer.lineCapacity())) * sizeof(float);
 }
 
+std::size_t CloudEngine::touchedBytes() const
+{
+    return (cloud.touchedFloats() + tank.touchedFloats() + 2 * static_cast<std::size_t>(shimmer.lineCapacity())) * sizeof(float)
+           + sizeof(*this);
+}
+
 void CloudEngine::process(float* left, float* right, int numSamples)
 {
     if (skipIfAsleep(left, right, numSamples))
@@ -84,10 +90,15 @@ void CloudEngine::processChunk(float* left, float* right, int length)
         prefetchedUntil = clock + static_cast<uint32_t>(ahead);
     }
 
+    if (fitted)
+    {
+        tank.fit(schedule.reachableSize());
+        cloud.fit(schedule.reachableSize(), schedule.reachablePredelay());
+    }
     schedule.fill(controls, length, clock);
     cloud.runPredelay(left, right, controls, length, wide);
     cloud.readTaps(controls, length, wide);
-    cloud.feed(controls, length, clock, wide);
+    cloud.feed(controls, length, wide);
     tank.read(controls, length, wide);
     const float* clouds[2] = { cloud.cloud(0), cloud.cloud(1) };
     output.process(tank, clouds, controls, left, right, length, wide);
@@ -105,13 +116,13 @@ void CloudEngine::runShimmer(int length)
     const float* clouds[2] = { cloud.cloud(0), cloud.cloud(1) };
     const float* predelayed[2] = { cloud.predelayed(0), cloud.predelayed(1) };
     const float* shimmers[2] = { shimmerOut[0], shimmerOut[1] };
-    tank.diffuseInputs(clouds, predelayed, shimmers, controls, length, clock, wide);
+    tank.diffuseInputs(clouds, predelayed, shimmers, controls, length, wide);
 }
 
 void CloudEngine::prefetch(int length) const
 {
-    cloud.prefetch(length, clock, schedule.getSmoothedSize(), schedule.getSmoothedPredelay());
-    tank.prefetch(length, clock, schedule.getModDepth(), schedule.current());
+    cloud.prefetch(length, schedule.getSmoothedSize(), schedule.getSmoothedPredelay());
+    tank.prefetch(length, schedule.getModDepth(), schedule.current());
 }
 
 //==============================================================================

@@ -66,9 +66,18 @@ public:
     // Sum of the shimmer voice's squared outputs since the last call, then 0.
     float takeShimmerEnergy() { return shimmer.takeEnergy(); }
 
+    // Each line wraps at the length the size and pre-delay need now, so that the memory the
+    // engine touches follows them; the samples are the same at any length. Tests compare with
+    // an engine whose lines always wrap at their capacity.
+    void setLinesFitted(bool allowed) { fitted = allowed; }
+
     // For tests and measurements.
     // Bytes of every line and all-pass buffer, all sized in prepare().
     std::size_t memoryBytes() const;
+    // Bytes the engine works in now: the lines at the lengths they wrap at, the all-passes, the
+    // shimmer lines and the engine's own chunk buffers.
+    std::size_t touchedBytes() const;
+    int tankLength() const { return tank.length(); }
     int tankCapacity() const { return tank.capacity(); }
     int cloudCapacity() const { return cloud.cloudCapacity(); }
     int predelayCapacity() const { return cloud.predelayCapacity(); }
@@ -97,6 +106,7 @@ private:
     OutputStage output;
     EngineSleep sleep;
     bool wide = hasWideVectors();
+    bool fitted = true;
 
     uint32_t clock = 0;           // samples since preparation: the all-passes' shared write position
     uint32_t prefetchedUntil = 0; // the clock up to which memory was last asked for

@@ -15,7 +15,7 @@ namespace
 struct TapRead
 {
     const float* memory;
-    int mask, writeIndex;
+    int ringLength, writeIndex, countedIndex, countedMask;
     const float* spreads;
     float ms;
     const ControlChunk* controls;
@@ -28,25 +28,26 @@ struct TapRead
 // modulator by its own amount: their weighted sum, and the longest tap alone. Returns how far it
 // got.
 template <typename F>
-int readTapLanes(const TapRead& r, int from, int length)
+int readTapLanes(const TapRead& r, int from, int count)
 {
     using I = typename F::Int;
-    const auto mask = I::broadcast(r.mask);
+    const auto ring = I::broadcast(r.ringLength), countedMask = I::broadcast(r.countedMask);
     const auto one = F::broadcast(1.0f);
     const auto ms = F::broadcast(r.ms);
     const auto& c = *r.controls;
     auto j = from;
-    for (; j + F::width <= length; j += F::width)
+    for (; j + F::width <= count; j += F::width)
     {
         const auto drift = F::load(c.drift + j);
         const auto flutter = F::load(c.flutter + j);
         const auto size = F::load(c.size + j);
-        const auto newest = ((I::broadcast(r.writeIndex + j) + I::ramp()) & mask) - I::broadcast(1);
+        const auto newest = ((I::broadcast(r.countedIndex + j) + I::ramp()) & countedMask) - I::broadcast(1);
+        const auto shift = lanes::ringShift(newest, (I::broadcast(r.writeIndex + j) + I::ramp()).wrappedAbove(ring) - I::broadcast(1));
         auto cloud = F::broadcast(0.0f);
         for (int k = 0; k < topology::cloudTaps; ++k)
         {
             const auto delay = (one + F::broadcast(r.spreads[k]) * drift) * flutter + F::broadcast(r.lengths[k]) * size * ms;
-            const auto tap = lanes::readConsecutive(r.memory, r.mask, newest.toFloat() - delay);
+            const auto tap = lanes::readConsecutive(r.memory, r.ringLength, newest.toFloat() - delay, shift);
             const auto weighted = F::broadcast(topology::cloudTapWeights[static_cast<size_t>(k)]) * tap;
             cloud = k == 0 ? weighted : cloud + weighted;
             if (k == topology::feedbackTap)
@@ -57,20 +58,26 @@ int readTapLanes(const TapRead& r, int from, int length)
     return j;
 }
 
-// The pre-delayed input, lanes samples at a time, whole groups (the samples past the chunk are
-// never used), faded by `open` while freeze closes the input.
+// The pre-delayed input, lanes samples at a time from `from`, faded by `open` while freeze closes
+// the input. Returns how far it got.
 template <typename F>
-void readPredelayLanes(const float* memory, int mask, int first, const ControlChunk& c, float* out, int length)
+int readPredelayLanes(const ResizableLine& line, int first, int firstCounted, const ControlChunk& c, float* out, int from,
+                      int length)
 {
     using I = typename F::Int;
-    const auto masks = I::broadcast(mask);
-    for (int j = 0; j < length; j += F::width)
+    const auto ring = I::broadcast(line.length()), countedMask = I::broadcast(line.getCountedMask());
+    auto j = from;
+    for (; j + F::width <= length; j += F::width)
     {
-        const auto newest = (I::broadcast(first + j + 1) + I::ramp()) & masks;
-        const auto p = (newest - I::broadcast(1)).toFloat() - F::load(c.predelay + j);
-        (lanes::readConsecutive(memory, mask, p) * F::load(c.open + j)).store(out + j);
+        const auto newest = ((I::broadcast(firstCounted + j + 1) + I::ramp()) & countedMask) - I::broadcast(1);
+        const auto shift = lanes::ringShift(newest, (I::broadcast(first + j + 1) + I::ramp()).wrappedAbove(ring) - I::broadcast(1));
+        const auto p = newest.toFloat() - F::load(c.predelay + j);
+        (lanes::readConsecutive(line.data(), line.length(), p, shift) * F::load(c.open + j)).store(out + j);
     }
+    return j;
 }
+
+static_assert(ControlChunk::maxLength <= 128, "a pre-delay line holds a chunk beyond its delay (topology::predelayNeed)");
 } // namespace
 
 void CloudLoop::prepare(float newSampleRate)
@@ -79,8 +86,8 @@ void CloudLoop::prepare(float newSampleRate)
     const auto sr = sampleRate;
     for (int c = 0; c < 2; ++c)
     {
-        cloudLines[c].resize(topology::cloudCapacity(c, sr));
-        predelayLines[c].resize(topology::predelayCapacity(sr));
+        cloudLines[c].prepare(topology::cloudCapacity(c, sr), topology::cloudNumbering(c, sr));
+        predelayLines[c].prepare(topology::predelayCapacity(sr), topology::predelayNumbering(sr));
         for (size_t i = 0; i < topology::smearMs.size(); ++i)
             smear[c][i].prepare(topology::smearSpread[static_cast<size_t>(c)], topology::smearMs[i], sr);
         for (size_t i = 0; i < topology::loopMs.size(); ++i)
@@ -105,6 +112,15 @@ void CloudLoop::clear()
     }
 }
 
+void CloudLoop::fit(float size, float predelay)
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        cloudLines[c].fit(topology::cloudNeed(c, sampleRate, size));
+        predelayLines[c].fit(topology::predelayNeed(predelay));
+    }
+}
+
 float CloudLoop::loopDelay(int channel) const
 {
     return static_cast<float>(loop[channel][0].getDelay() + loop[channel][1].getDelay());
@@ -122,24 +138,27 @@ void CloudLoop::runPredelay(const float* left, const float* right, const Control
     {
         // All of the chunk goes in first: a read never reaches past its own sample but at weight 0.
         auto& line = predelayLines[c];
-        const auto first = line.getWriteIndex();
+        const auto first = line.getWriteIndex(), firstCounted = line.getCountedIndex();
         line.writeBlock(inputs[c], length);
 #if HALCYRA_HAS_WIDE
         if (wide)
         {
-            readPredelayWide(c, first, controls, length);
+            readPredelayWide(c, first, firstCounted, controls, length);
             continue;
         }
 #endif
         (void) wide;
-        readPredelayLanes<Float4>(line.data(), line.getMask(), first, controls, predelayedSamples[c], length);
+        const auto done = readPredelayLanes<Float4>(line, first, firstCounted, controls, predelayedSamples[c], 0, length);
+        readPredelayLanes<Float1>(line, first, firstCounted, controls, predelayedSamples[c], done, length);
     }
 }
 
 #if HALCYRA_HAS_WIDE
-HALCYRA_WIDE void CloudLoop::readPredelayWide(int c, int first, const ControlChunk& controls, int length)
+HALCYRA_WIDE void CloudLoop::readPredelayWide(int c, int first, int firstCounted, const ControlChunk& controls, int length)
 {
-    readPredelayLanes<Float8>(predelayLines[c].data(), predelayLines[c].getMask(), first, controls, predelayedSamples[c], length);
+    auto done = readPredelayLanes<Float8>(predelayLines[c], first, firstCounted, controls, predelayedSamples[c], 0, length);
+    done = readPredelayLanes<Float4>(predelayLines[c], first, firstCounted, controls, predelayedSamples[c], done, length);
+    readPredelayLanes<Float1>(predelayLines[c], first, firstCounted, controls, predelayedSamples[c], done, length);
 }
 #endif
 
@@ -159,10 +178,10 @@ void CloudLoop::readTaps(const ControlChunk& controls, int length, bool wide)
 
 namespace
 {
-TapRead tapRead(const DelayLine& line, const std::array<float, topology::cloudTaps>& spreads, float sampleRate,
+TapRead tapRead(const ResizableLine& line, const std::array<float, topology::cloudTaps>& spreads, float sampleRate,
                 const ControlChunk& controls, int channel, float* cloud, float* longest)
 {
-    return { line.data(),    line.getMask(), line.getWriteIndex(), spreads.data(), sampleRate / 1000.0f,
+    return { line.data(),    line.length(), line.getWriteIndex(), line.getCountedIndex(), line.getCountedMask(), spreads.data(), sampleRate / 1000.0f,
              &controls,      topology::cloudTapMs[static_cast<size_t>(channel)].data(), cloud, longest };
 }
 } // namespace
@@ -181,7 +200,7 @@ HALCYRA_WIDE int CloudLoop::readTapsWide(int c, const ControlChunk& controls, in
 }
 #endif
 
-void CloudLoop::feed(const ControlChunk& controls, int length, uint32_t clock, bool wide)
+void CloudLoop::feed(const ControlChunk& controls, int length, bool wide)
 {
     AllpassStage::GainRun smearRuns[std::size(controls.segments)], loopRuns[std::size(controls.segments)];
     const auto runs = allpassRuns(controls, &Coefficients::smearGain, smearRuns);
@@ -203,9 +222,9 @@ void CloudLoop::feed(const ControlChunk& controls, int length, uint32_t clock, b
     for (int c = 0; c < 2; ++c)
     {
         std::copy_n(predelayedSamples[c], length, smeared);
-        AllpassStage::processSeries(smear[c], 6, smeared, smearRuns, runs, clock, wide);
+        AllpassStage::processSeries(smear[c], 6, smeared, smearRuns, runs, wide);
         const auto other = 1 - c;
-        AllpassStage::processSeries(loop[c], 2, looped[c], loopRuns, runs, clock, wide);
+        AllpassStage::processSeries(loop[c], 2, looped[c], loopRuns, runs, wide);
 
         // Four samples at a time, segment by segment (a group that runs past its segment is
         // written again by the next); the soft clip only where one is loud (elsewhere it
@@ -231,29 +250,26 @@ void CloudLoop::feed(const ControlChunk& controls, int length, uint32_t clock, b
     }
 }
 
-void CloudLoop::prefetch(int length, uint32_t clock, float size, float predelay) const
+void CloudLoop::prefetch(int length, float size, float predelay) const
 {
     const auto ms = sampleRate / 1000.0f;
     for (int c = 0; c < 2; ++c)
     {
         for (const auto& stage : smear[c])
-            stage.prefetch(length, clock);
+            stage.prefetch(length);
         for (const auto& stage : loop[c])
-            stage.prefetch(length, clock);
+            stage.prefetch(length);
 
         const auto* cloud = cloudLines[c].data();
-        const auto cloudMask = cloudLines[c].getMask();
+        const auto cloudLength = cloudLines[c].length();
         for (const auto tapMs : topology::cloudTapMs[static_cast<size_t>(c)])
         {
             const auto first = cloudLines[c].getWriteIndex() - 1 - static_cast<int>(tapMs * size * ms);
-            for (int i = -32; i < length + 16; i += 16)
-                __builtin_prefetch(cloud + ((first + i) & cloudMask));
+            prefetchRing<false>(cloud, cloudLength, first - 32, length + 48);
         }
         const auto* line = predelayLines[c].data();
-        const auto predelayMask = predelayLines[c].getMask();
         const auto from = predelayLines[c].getWriteIndex() - static_cast<int>(predelay);
-        for (int i = -16; i < length + 16; i += 16)
-            __builtin_prefetch(line + ((from + i) & predelayMask));
+        prefetchRing<false>(line, predelayLines[c].length(), from - 16, length + 32);
     }
 }
 
@@ -263,6 +279,10 @@ void CloudLoop::skip(int length)
     {
         cloudLines[c].skip(length);
         predelayLines[c].skip(length);
+        for (auto& stage : smear[c])
+            stage.skip(length);
+        for (auto& stage : loop[c])
+            stage.skip(length);
     }
 }
 
@@ -278,6 +298,20 @@ float CloudLoop::peak() const
             peak = std::max(peak, stage.peak());
     }
     return peak;
+}
+
+std::size_t CloudLoop::touchedFloats() const
+{
+    std::size_t floats = 0;
+    for (int c = 0; c < 2; ++c)
+    {
+        floats += static_cast<std::size_t>(cloudLines[c].length() + predelayLines[c].length());
+        for (const auto& stage : smear[c])
+            floats += static_cast<std::size_t>(stage.capacity());
+        for (const auto& stage : loop[c])
+            floats += static_cast<std::size_t>(stage.capacity());
+    }
+    return floats;
 }
 
 std::size_t CloudLoop::memoryFloats() const

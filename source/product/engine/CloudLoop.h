@@ -7,7 +7,7 @@
 
 #include "AllpassStage.h"
 #include "ControlSchedule.h"
-#include "DelayLine.h"
+#include "ResizableLine.h"
 
 #include <array>
 #include <cstddef>
@@ -22,11 +22,13 @@ public:
     // Sizes and clears every line and all-pass for the sample rate.
     void prepare(float sampleRate);
     void clear();
+    // Each line wraps at what the size and the pre-delay (in samples) need, at most.
+    void fit(float size, float predelay);
 
     // The chunk's stages, in this order.
     void runPredelay(const float* left, const float* right, const ControlChunk& controls, int length, bool wide);
     void readTaps(const ControlChunk& controls, int length, bool wide);
-    void feed(const ControlChunk& controls, int length, uint32_t clock, bool wide);
+    void feed(const ControlChunk& controls, int length, bool wide);
 
     const float* predelayed(int channel) const { return predelayedSamples[channel]; }
     const float* cloud(int channel) const { return cloudSums[channel]; }
@@ -34,7 +36,7 @@ public:
     // The two loop all-passes of a channel, in samples.
     float loopDelay(int channel) const;
     // Asks for the memory the next `length` samples read and write.
-    void prefetch(int length, uint32_t clock, float size, float predelay) const;
+    void prefetch(int length, float size, float predelay) const;
 
     // An engine asleep: the lines hold only zeros and move on.
     void skip(int length);
@@ -43,19 +45,21 @@ public:
 
     int cloudCapacity() const { return cloudLines[0].capacity(); }
     int predelayCapacity() const { return predelayLines[0].capacity(); }
+    // The floats the lines wrap at now and the all-passes.
+    std::size_t touchedFloats() const;
     int smearDelay(int channel, int stage) const { return smear[channel][stage].getDelay(); }
     int longestLine() const;
 
 private:
 #if HALCYRA_HAS_WIDE
     HALCYRA_WIDE int readTapsWide(int channel, const ControlChunk& controls, int length);
-    HALCYRA_WIDE void readPredelayWide(int channel, int first, const ControlChunk& controls, int length);
+    HALCYRA_WIDE void readPredelayWide(int channel, int first, int firstCounted, const ControlChunk& controls, int length);
 #endif
     void storeTaps(int channel, const ControlChunk& controls, int from, int length);
 
     float sampleRate = 44100.0f;
-    DelayLine cloudLines[2];
-    DelayLine predelayLines[2];
+    ResizableLine cloudLines[2];
+    ResizableLine predelayLines[2];
     AllpassStage smear[2][6];
     AllpassStage loop[2][2];
     float cloudLows[2] = { 0.0f, 0.0f }; // the damping one-pole of each loop's feedback

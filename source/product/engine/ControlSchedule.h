@@ -5,6 +5,8 @@
 // segment between those marks; the stages only read them.
 #pragma once
 
+#include <algorithm>
+
 #include "AllpassStage.h"
 #include "EngineMath.h"
 #include "EngineSettings.h"
@@ -100,6 +102,11 @@ public:
     const Coefficients& current() const { return now; }
     float getSmoothedSize() const { return smoothedSize; }
     float getSmoothedPredelay() const { return smoothedPredelay; }
+    // The largest size and pre-delay (in samples) the lines can be read at until the next call:
+    // the glides move from where they are towards their targets, and the tank may still use the
+    // lengths of an earlier size.
+    float reachableSize() const { return std::max({ smoothedSize, settings.size, delaysSize }); }
+    float reachablePredelay() const { return std::max(smoothedPredelay, predelayTargetSamples()); }
     float getFreezeAmount() const { return z; }
     float getModDepth() const { return modDepth; }
 

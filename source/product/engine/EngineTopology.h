@@ -66,27 +66,34 @@ inline int modulationRoom(float sr)
 {
     return 8 + static_cast<int>(6.24f * sr / 1000.0f);
 }
-// Each tank line: the longest line at the largest size, with the sine and flutter reach.
-inline int tankCapacity(float sr)
+// The history each line needs, in samples: the longest delay it is read at for a size (the
+// pre-delay: for a delay in samples), with the modulation's reach and the interpolation. A line
+// wraps at what it needs now (ResizableLine); its capacity is the need at the largest setting.
+// Never below 256: a chunk's positions then wrap at most once.
+inline int atLeastAChunk(int need) { return std::max(need, 256); }
+inline int tankNeed(float sr, float size)
 {
-    return powerOfTwoAtLeast(modulationRoom(sr) + 20 + static_cast<int>(0.0085f * sr)
-                             + static_cast<int>(maxSize * longestTankMs * sr / 1000.0f));
+    return atLeastAChunk(modulationRoom(sr) + 20 + static_cast<int>(0.0085f * sr) + static_cast<int>(size * longestTankMs * sr / 1000.0f));
 }
-inline int cloudCapacity(int channel, float sr)
+inline int cloudNeed(int channel, float sr, float size)
 {
-    return powerOfTwoAtLeast(2 * modulationRoom(sr) + 20 + static_cast<int>(maxSize * longestTapMs(channel) * sr / 1000.0f));
+    return atLeastAChunk(2 * modulationRoom(sr) + 20 + static_cast<int>(size * longestTapMs(channel) * sr / 1000.0f));
 }
-inline int predelayCapacity(float sr)
-{
-    return powerOfTwoAtLeast(12 + static_cast<int>(0.42f * sr));
-}
+// The chunk goes in before its reads (at most 128 samples; CloudLoop checks it).
+inline int predelayNeed(float delaySamples) { return atLeastAChunk(12 + 128 + 1 + static_cast<int>(delaySamples)); }
+inline int tankCapacity(float sr) { return tankNeed(sr, maxSize); }
+inline int cloudCapacity(int channel, float sr) { return cloudNeed(channel, sr, maxSize); }
+inline int predelayCapacity(float sr) { return predelayNeed(maxPredelayMs * sr / 1000.0f + 1.0f); }
+// The power-of-two rings each line's read positions are counted on (ResizableLine).
+inline int tankNumbering(float sr) { return powerOfTwoAtLeast(tankCapacity(sr)); }
+inline int cloudNumbering(int channel, float sr) { return powerOfTwoAtLeast(cloudCapacity(channel, sr)); }
+inline int predelayNumbering(float sr) { return powerOfTwoAtLeast(12 + static_cast<int>(0.42f * sr)); }
 
 static_assert(tankLines == 8, "the eight-lane tank holds one sample of every line in a register, the four-lane one two groups");
 static_assert(tankLines % 4 == 0, "the tank's lines are read and mixed four at a time");
 static_assert(householderShare == 0.25f, "the Householder mix of eight lines");
 static_assert(cloudTapMs[0][feedbackTap] == longestTapMs(0) && cloudTapMs[1][feedbackTap] == longestTapMs(1),
               "the loop closes through each line's longest tap, which sets the loop's gain");
-static_assert(0.42f * 1000.0f > maxPredelayMs, "the pre-delay lines hold the longest pre-delay");
 static_assert(6.24f + 8.5f > 2.0f * maxModulationMs + tankFlutterLean * maxFlutterMs,
               "a tank line holds its longest length with the modulation and the flutter at full depth");
 static_assert(2.0f * 6.24f > maxFlutterMs * 1.3f, "a cloud line holds its longest tap with the flutter and the taps' lean");

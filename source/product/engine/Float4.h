@@ -145,6 +145,10 @@ struct Int4
     friend Int4 operator-(Int4 a, Int4 b) { return { _mm_sub_epi32(a.v, b.v) }; }
     friend Int4 operator&(Int4 a, Int4 b) { return { _mm_and_si128(a.v, b.v) }; }
     Int4 shiftedLeft(int bits) const { return { _mm_slli_epi32(v, bits) }; }
+    // A slot of a ring of `length` from -length up (below 0: one length on), or from below twice
+    // the length (at or past it: one length back).
+    Int4 wrappedBelow(Int4 length) const { return { _mm_add_epi32(v, _mm_and_si128(length.v, _mm_srai_epi32(v, 31))) }; }
+    Int4 wrappedAbove(Int4 length) const { return { _mm_sub_epi32(v, _mm_andnot_si128(_mm_cmpgt_epi32(length.v, v), length.v)) }; }
     // Lane-wise sign flip of x where this lane is odd.
     Float4 flipSignWhereOdd(Float4 x) const
     {
@@ -270,6 +274,8 @@ struct Int4
     {
         return each(*this, *this, [bits](int32_t x, int32_t) { return static_cast<int32_t>(static_cast<uint32_t>(x) << bits); });
     }
+    Int4 wrappedBelow(Int4 length) const { return each(*this, length, [](int32_t x, int32_t n) { return x < 0 ? x + n : x; }); }
+    Int4 wrappedAbove(Int4 length) const { return each(*this, length, [](int32_t x, int32_t n) { return x >= n ? x - n : x; }); }
     Float4 flipSignWhereOdd(Float4 x) const
     {
         Float4 result;

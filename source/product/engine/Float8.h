@@ -107,6 +107,7 @@ struct Int8
         return { _mm256_setr_epi32(a, b, c, d, e, f, g, h) };
     }
     HALCYRA_WIDE_INLINE static Int8 ramp() { return of(0, 1, 2, 3, 4, 5, 6, 7); }
+    HALCYRA_WIDE_INLINE static Int8 min(Int8 a, Int8 b) { return { _mm256_min_epi32(a.v, b.v) }; }
     HALCYRA_WIDE_INLINE static Int8 load(const int32_t* p) { return { _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)) }; }
 
     HALCYRA_WIDE_INLINE static Int8 floorOf(Float8 x)
@@ -124,6 +125,14 @@ struct Int8
     HALCYRA_WIDE_INLINE friend Int8 operator-(Int8 a, Int8 b) { return { _mm256_sub_epi32(a.v, b.v) }; }
     HALCYRA_WIDE_INLINE friend Int8 operator&(Int8 a, Int8 b) { return { _mm256_and_si256(a.v, b.v) }; }
     HALCYRA_WIDE_INLINE Int8 shiftedLeft(int bits) const { return { _mm256_slli_epi32(v, bits) }; }
+    HALCYRA_WIDE_INLINE Int8 wrappedBelow(Int8 length) const
+    {
+        return { _mm256_add_epi32(v, _mm256_and_si256(length.v, _mm256_srai_epi32(v, 31))) };
+    }
+    HALCYRA_WIDE_INLINE Int8 wrappedAbove(Int8 length) const
+    {
+        return { _mm256_sub_epi32(v, _mm256_andnot_si256(_mm256_cmpgt_epi32(length.v, v), length.v)) };
+    }
     HALCYRA_WIDE_INLINE Float8 flipSignWhereOdd(Float8 x) const
     {
         const auto sign = _mm256_slli_epi32(_mm256_and_si256(v, _mm256_set1_epi32(1)), 31);

@@ -68,6 +68,8 @@ struct Int1
     friend Int1 operator-(Int1 a, Int1 b) { return { a.v - b.v }; }
     friend Int1 operator&(Int1 a, Int1 b) { return { a.v & b.v }; }
     Int1 shiftedLeft(int bits) const { return { static_cast<int32_t>(static_cast<uint32_t>(v) << bits) }; }
+    Int1 wrappedBelow(Int1 length) const { return { v < 0 ? v + length.v : v }; }
+    Int1 wrappedAbove(Int1 length) const { return { v >= length.v ? v - length.v : v }; }
     Float1 flipSignWhereOdd(Float1 x) const { return (v & 1) != 0 ? Float1 { flippedSign(x.v) } : x; }
 };
 
@@ -137,23 +139,37 @@ inline F readInterpolated(const float* memory, typename F::Int mask, F p)
     return a + (b - a) * (p - index.toFloat());
 }
 
-// The same, for rings that start at `starts` (per lane) within one block of memory.
+
+// Where a ring that wraps at any length keeps what a position counts: positions are counted on
+// the ring of the line's power-of-two numbering (so that they round as they do on that ring), and
+// slot i there is slot i + shift in memory, for the shift between the two newest slots.
+template <typename I>
+I ringShift(I countedNewest, I storedNewest)
+{
+    return storedNewest - countedNewest;
+}
+
+// A ring of `length` (of which the memory from `starts` holds one per lane) read at fractional
+// positions p counted as ringShift says, no further back than length - 1 behind the newest,
+// between the two neighbouring slots.
 template <typename F>
-inline F readInterpolated(const float* memory, typename F::Int mask, F p, typename F::Int starts)
+inline F readWrapped(const float* memory, typename F::Int length, F p, typename F::Int shift, typename F::Int starts)
 {
     using I = typename F::Int;
     const auto index = I::floorOf(p);
-    const auto a = ((index & mask) + starts).gather(memory);
-    const auto b = (((index + I::broadcast(1)) & mask) + starts).gather(memory);
+    const auto slot = (index + shift).wrappedBelow(length);
+    const auto a = (slot + starts).gather(memory);
+    const auto b = ((slot + I::broadcast(1)).wrappedAbove(length) + starts).gather(memory);
     return a + (b - a) * (p - index.toFloat());
 }
 
-// A ring read at the positions of consecutive samples (lanes are samples): as readInterpolated,
-// and for eight lanes by readInterpolatedNearby below.
+// The same for the positions of consecutive samples (lanes are samples): as readWrapped, and for
+// eight lanes by readWrappedNearby below.
 template <typename F>
-inline F readConsecutive(const float* memory, int mask, F p)
+inline F readConsecutive(const float* memory, int length, F p, typename F::Int shift)
 {
-    return readInterpolated(memory, F::Int::broadcast(mask), p);
+    using I = typename F::Int;
+    return readWrapped(memory, I::broadcast(length), p, shift, I::broadcast(0));
 }
 
 #if HALCYRA_HAS_WIDE
@@ -164,22 +180,23 @@ HALCYRA_WIDE_INLINE Float8 pickOfSixteen(__m256 low, __m256 high, __m256i o)
     return { _mm256_blendv_ps(_mm256_permutevar8x32_ps(low, o), _mm256_permutevar8x32_ps(high, o), fromHigh) };
 }
 
-// Eight interpolated reads of one ring at positions that lie close together, as a line read at
-// consecutive samples does: when every lane's slot is at most 14 past lane 0's and the sixteen
-// slots from there stay within the ring, two loads and four permutes take the place of two
-// gathers (which cost far more than their instruction count). Anything else gathers. The same
-// bits either way.
-HALCYRA_WIDE_INLINE Float8 readInterpolatedNearby(const float* memory, int mask, Float8 p)
+// Eight interpolated reads of one ring of `length` at positions that lie close together, as a
+// line read at consecutive samples does: when every lane's slot is at most 14 past lane 0's and
+// the sixteen slots from there stay within the ring, two loads and four permutes take the place
+// of two gathers (which cost far more than their instruction count). Anything else gathers. The
+// same bits either way.
+HALCYRA_WIDE_INLINE Float8 readWrappedNearby(const float* memory, int length, Float8 p, Int8 shift)
 {
     // floorOf by rounding: the same slots and fractions wherever the loads are taken.
     const auto whole = Float8 { _mm256_floor_ps(p.v) };
-    const auto slot = _mm256_and_si256(_mm256_cvttps_epi32(whole.v), _mm256_set1_epi32(mask));
+    const auto index = Int8 { _mm256_cvttps_epi32(whole.v) };
+    const auto slot = (index + shift).wrappedBelow(Int8::broadcast(length)).v;
     const auto base = _mm256_cvtsi256_si32(slot);
     const auto offset = _mm256_sub_epi32(slot, _mm256_set1_epi32(base));
     // Unsigned: a slot before lane 0's is far outside.
     const auto inside = _mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(14)), offset);
-    if (base > mask - 15 || _mm256_movemask_epi8(inside) != -1)
-        return readInterpolated(memory, Int8::broadcast(mask), p);
+    if (base > length - 16 || _mm256_movemask_epi8(inside) != -1)
+        return readWrapped(memory, Int8::broadcast(length), p, shift, Int8::broadcast(0));
 
     const auto low = _mm256_loadu_ps(memory + base), high = _mm256_loadu_ps(memory + base + 8);
     const auto a = pickOfSixteen(low, high, offset);
@@ -215,9 +232,9 @@ HALCYRA_WIDE_INLINE Float8 readInterpolatedSpread(const float* memory, int mask,
     return a + (b - a) * (p - whole);
 }
 
-HALCYRA_WIDE_INLINE Float8 readConsecutive(const float* memory, int mask, Float8 p)
+HALCYRA_WIDE_INLINE Float8 readConsecutive(const float* memory, int length, Float8 p, Int8 shift)
 {
-    return readInterpolatedNearby(memory, mask, p);
+    return readWrappedNearby(memory, length, p, shift);
 }
 #endif
 

@@ -1,6 +1,7 @@
 #include "Tank.h"
 
 #include "DelayLine.h"
+#include "ResizableLine.h"
 #include "EngineMath.h"
 #include "Lanes.h"
 
@@ -14,7 +15,7 @@ struct TankRead
 {
     const float* memory;
     const int32_t* lineStarts;
-    int mask, writeIndex;
+    int ringLength, writeIndex, countedIndex, countedMask;
     float ms;
     float* phases;
     const float* phaseSteps;
@@ -50,7 +51,7 @@ void stepPhaseLanes(float* phases, const float* steps, int length)
 // A chunk's read runs in three passes, each over the whole chunk, all with the arithmetic of one
 // sample at a time. First, sample by sample with the lines in the lanes (two groups of four, or
 // all eight at once): the sine of each phase (read before the phase steps) and the modulated read
-// position, kept in t.reads. Moving, the lengths follow the size and the depth every sample;
+// position, counted on the numbering's ring (ResizableLine), kept in t.reads. Moving, the lengths follow the size and the depth every sample;
 // settled, they are the same every sample (and the same bits).
 template <typename F, bool moving>
 void positionLanes(const TankRead& t, const ControlChunk& c)
@@ -77,7 +78,7 @@ void positionLanes(const TankRead& t, const ControlChunk& c)
         {
             // Even lines lean one way with the slow random modulator, odd lines the other.
             const auto flutter = F::alternating((1.0f - 0.25f * c.drift[j]) * c.flutter[j], (1.0f + 0.25f * c.drift[j]) * c.flutter[j]);
-            const auto newest = F::broadcast(static_cast<float>(((t.writeIndex + j) & t.mask) - 1));
+            const auto newest = F::broadcast(static_cast<float>(((t.countedIndex + j) & t.countedMask) - 1));
             const auto depth = moving ? F::broadcast(c.modDepth[j]) : settledDepth;
             for (int h = 0; h < groups; ++h)
             {
@@ -108,16 +109,19 @@ void readAtPositions(const TankRead& t, int length)
 {
     using I = typename F::Int;
     constexpr int groups = topology::tankLines / F::width;
-    const auto mask = I::broadcast(t.mask);
+    const auto ring = I::broadcast(t.ringLength);
     I starts[groups];
     for (int h = 0; h < groups; ++h)
         starts[h] = I::load(t.lineStarts + h * F::width);
     for (int j = 0; j < length; ++j)
+    {
+        const auto shift = I::broadcast(slotOf(t.writeIndex + j, t.ringLength) - ((t.countedIndex + j) & t.countedMask));
         for (int h = 0; h < groups; ++h)
         {
             auto* row = &t.reads[j][h * F::width];
-            lanes::readInterpolated(t.memory, mask, F::load(row), starts[h]).store(row);
+            lanes::readWrapped(t.memory, ring, F::load(row), shift, starts[h]).store(row);
         }
+    }
 }
 
 // Third, sample by sample again, the damping one-pole (whose state carries from one sample to the
@@ -157,7 +161,9 @@ void Tank::prepare(float newSampleRate)
 {
     sampleRate = newSampleRate;
     capacitySamples = topology::tankCapacity(sampleRate);
-    mask = capacitySamples - 1;
+    used = capacitySamples;
+    countedMask = topology::tankNumbering(sampleRate) - 1;
+    countedIndex = 0;
     lineStride = capacitySamples + linePadding;
     for (int i = 0; i < lines; ++i)
         lineStarts[static_cast<size_t>(i)] = i * lineStride;
@@ -170,9 +176,22 @@ void Tank::prepare(float newSampleRate)
             diffusers[c][i].prepare(topology::diffuserSpread[static_cast<size_t>(c)], topology::diffuserMs[i], sampleRate);
 }
 
+void Tank::fit(float size)
+{
+    const auto length = fittedLength(topology::tankNeed(sampleRate, size), used, capacitySamples);
+    if (length == used)
+        return;
+    auto moved = writeIndex;
+    for (int i = 0; i < lines; ++i)
+        moved = remapRing(memory.data() + lineStarts[static_cast<size_t>(i)], used, length, writeIndex);
+    writeIndex = moved;
+    used = length;
+}
+
 void Tank::clear()
 {
-    std::fill(memory.begin(), memory.end(), 0.0f);
+    for (int i = 0; i < lines; ++i)
+        std::fill_n(memory.data() + lineStarts[static_cast<size_t>(i)], used, 0.0f);
     dampStates.fill(0.0f);
     for (auto& channel : diffusers)
         for (auto& stage : channel)
@@ -187,7 +206,7 @@ void Tank::setModulationRate(float increment)
 
 TankRead Tank::readState()
 {
-    return { memory.data(), lineStarts.data(), mask, writeIndex, sampleRate / 1000.0f, phases.data(), phaseSteps.data(),
+    return { memory.data(), lineStarts.data(), used, writeIndex, countedIndex, countedMask, sampleRate / 1000.0f, phases.data(), phaseSteps.data(),
              dampStates.data(), reads };
 }
 
@@ -216,14 +235,20 @@ HALCYRA_WIDE void Tank::readWide(const ControlChunk& controls, int length)
 {
     const auto t = readState();
     positions<Float8>(t, controls);
+    // The rows past the chunk repeat its last sample: every slot read stays within the ring.
+    for (int j = length; j < ((length + 7) & ~7); ++j)
+        std::copy_n(t.reads[length - 1], lines, t.reads[j]);
     for (int j = 0; j < length; j += 8)
     {
         Float8 rows[8];
         for (int k = 0; k < 8; ++k)
             rows[k] = Float8::load(t.reads[j + k]);
         Float8::transpose(rows); // rows[h]: line h at samples j to j + 7
+        const auto sample = Int8::min(Int8::ramp(), Int8::broadcast(length - 1 - j)) + Int8::broadcast(j);
+        const auto shift = lanes::ringShift((Int8::broadcast(t.countedIndex) + sample) & Int8::broadcast(t.countedMask),
+                                            (Int8::broadcast(t.writeIndex) + sample).wrappedAbove(Int8::broadcast(t.ringLength)));
         for (int h = 0; h < lines; ++h)
-            rows[h] = lanes::readInterpolatedNearby(t.memory + t.lineStarts[h], t.mask, rows[h]);
+            rows[h] = lanes::readWrappedNearby(t.memory + t.lineStarts[h], t.ringLength, rows[h], shift);
         Float8::transpose(rows);
         for (int k = 0; k < 8; ++k)
             rows[k].store(t.reads[j + k]);
@@ -254,7 +279,7 @@ void Tank::transpose(int length)
 }
 
 void Tank::diffuseInputs(const float* const* cloud, const float* const* predelayed, const float* const* shimmer,
-                         const ControlChunk& controls, int length, uint32_t clock, bool wide)
+                         const ControlChunk& controls, int length, bool wide)
 {
     AllpassStage::GainRun runs[std::size(controls.segments)];
     const auto runCount = allpassRuns(controls, &Coefficients::diffuserGain, runs);
@@ -268,7 +293,7 @@ void Tank::diffuseInputs(const float* const* cloud, const float* const* predelay
         const auto* __restrict fromShimmer = shimmer[c];
         for (int j = 0; j < length; ++j)
             input[j] = 0.45f * open[j] * fromCloud[j] + 0.55f * fromPredelay[j] + fromShimmer[j];
-        AllpassStage::processSeries(diffusers[c], 4, input, runs, runCount, clock, wide);
+        AllpassStage::processSeries(diffusers[c], 4, input, runs, runCount, wide);
     }
 }
 
@@ -279,12 +304,11 @@ namespace
 // the end of the chunk or of the ring stored sample by sample.
 template <typename F>
 void writeLines(float* const (&lineMemory)[topology::tankLines], const float (&byLine)[topology::tankLines][ControlChunk::padded],
-                const float (&inputs)[2][ControlChunk::padded], int first, int mask, int length)
+                const float (&inputs)[2][ControlChunk::padded], int first, int ringLength, int length)
 {
     constexpr int lines = topology::tankLines;
     const auto share = F::broadcast(topology::householderShare);
     const auto inputShare = F::broadcast(topology::tankInputShare);
-    const auto capacity = mask + 1;
     for (int j = 0; j < length; j += F::width)
     {
         auto sum = F::load(byLine[0] + j);
@@ -300,8 +324,8 @@ void writeLines(float* const (&lineMemory)[topology::tankLines], const float (&b
             largest = F::max(written[i].magnitude(), largest);
         }
 
-        const auto start = (first + j) & mask;
-        if (j + F::width <= length && start + F::width <= capacity && !largest.anyMagnitudeAbove(1.0f))
+        const auto start = slotOf(first + j, ringLength);
+        if (j + F::width <= length && start + F::width <= ringLength && !largest.anyMagnitudeAbove(1.0f))
         {
             for (int i = 0; i < lines; ++i)
                 written[i].store(lineMemory[i] + start);
@@ -312,7 +336,7 @@ void writeLines(float* const (&lineMemory)[topology::tankLines], const float (&b
             alignas(32) float values[F::width];
             written[i].store(values);
             for (int k = 0; k < std::min(F::width, length - j); ++k)
-                lineMemory[i][(start + k) & mask] = softClip(values[k]);
+                lineMemory[i][slotOf(start + k, ringLength)] = softClip(values[k]);
         }
     }
 }
@@ -328,15 +352,16 @@ void Tank::write(int length, bool wide)
         writeWide(lineMemory, length);
     else
 #endif
-        writeLines<Float4>(lineMemory, byLine, inputs, writeIndex, mask, length);
+        writeLines<Float4>(lineMemory, byLine, inputs, writeIndex, used, length);
     (void) wide;
-    writeIndex = (writeIndex + length) & mask;
+    writeIndex = slotOf(writeIndex + length, used);
+    countedIndex = (countedIndex + length) & countedMask;
 }
 
 #if HALCYRA_HAS_WIDE
 HALCYRA_WIDE void Tank::writeWide(float* const (&lineMemory)[lines], int length)
 {
-    writeLines<Float8>(lineMemory, byLine, inputs, writeIndex, mask, length);
+    writeLines<Float8>(lineMemory, byLine, inputs, writeIndex, used, length);
 }
 #endif
 
@@ -349,36 +374,49 @@ void Tank::skip(int length, bool wide)
 #endif
         stepPhaseLanes<Float4>(phases.data(), phaseSteps.data(), length);
     (void) wide;
-    writeIndex = (writeIndex + length) & mask;
+    writeIndex = (writeIndex + length) % used;
+    countedIndex = (countedIndex + length) & countedMask;
+    for (auto& channel : diffusers)
+        for (auto& stage : channel)
+            stage.skip(length);
 }
 
 // The lines from where this chunk's first reads fall (the modulation moves them by less than a
 // sample within a chunk), where its writes go, and the diffusers.
-void Tank::prefetch(int length, uint32_t clock, float modDepth, const Coefficients& coefficients) const
+void Tank::prefetch(int length, float modDepth, const Coefficients& coefficients) const
 {
     for (const auto& channel : diffusers)
         for (const auto& stage : channel)
-            stage.prefetch(length, clock);
+            stage.prefetch(length);
     for (int h = 0; h < lines; ++h)
     {
         const auto* lineMemory = memory.data() + h * lineStride;
         const auto first = writeIndex - 1 - static_cast<int>(coefficients.tankLengths[static_cast<size_t>(h)] + modDepth);
-        for (int i = -16; i < length + 16; i += 16)
-            __builtin_prefetch(lineMemory + ((first + i) & mask));
-        for (int i = 0; i < length; i += 16)
-            __builtin_prefetch(lineMemory + ((writeIndex + i) & mask), 1);
+        prefetchRing<false>(lineMemory, used, first - 16, length + 32);
+        prefetchRing<true>(lineMemory, used, writeIndex, length);
     }
 }
 
 float Tank::peak() const
 {
-    auto peak = peakMagnitude(memory.data(), memory.size());
+    auto peak = 0.0f;
+    for (int i = 0; i < lines; ++i)
+        peak = std::max(peak, peakMagnitude(memory.data() + lineStarts[static_cast<size_t>(i)], static_cast<std::size_t>(used)));
     for (const auto state : dampStates)
         peak = std::max(peak, std::abs(state));
     for (const auto& channel : diffusers)
         for (const auto& stage : channel)
             peak = std::max(peak, stage.peak());
     return peak;
+}
+
+std::size_t Tank::touchedFloats() const
+{
+    auto floats = static_cast<std::size_t>(used) * lines;
+    for (const auto& channel : diffusers)
+        for (const auto& stage : channel)
+            floats += static_cast<std::size_t>(stage.capacity());
+    return floats;
 }
 
 std::size_t Tank::memoryFloats() const

@@ -27,13 +27,15 @@ public:
     void prepare(float sampleRate);
     // Silences the lines, the damping and the diffusers; the phases stay.
     void clear();
+    // The lines wrap at what the size needs, at most (ResizableLine).
+    void fit(float size);
     // The sine phases step at (1 + 0.137 i) x the modulation rate (radians per sample) on line i.
     void setModulationRate(float increment);
 
     // The chunk's stages, in this order.
     void read(const ControlChunk& controls, int length, bool wide);
     void diffuseInputs(const float* const* cloud, const float* const* predelayed, const float* const* shimmer,
-                       const ControlChunk& controls, int length, uint32_t clock, bool wide);
+                       const ControlChunk& controls, int length, bool wide);
     void write(int length, bool wide);
 
     // What line i gave for each sample of the chunk: damped and with its gain.
@@ -41,10 +43,13 @@ public:
 
     // An engine asleep: the lines hold only zeros and move on, the phases step as read() steps them.
     void skip(int length, bool wide);
-    void prefetch(int length, uint32_t clock, float modDepth, const Coefficients& coefficients) const;
+    void prefetch(int length, float modDepth, const Coefficients& coefficients) const;
     float peak() const;
     std::size_t memoryFloats() const;
     int capacity() const { return capacitySamples; }
+    int length() const { return used; }
+    // The floats the lines wrap at now and the diffusers.
+    std::size_t touchedFloats() const;
 
 private:
 #if HALCYRA_HAS_WIDE
@@ -55,14 +60,16 @@ private:
     TankRead readState();
     void transpose(int length);
 
-    // Eight lines of one power-of-two capacity, one after the other, so that a line's reads over
-    // a chunk are one stretch of memory. Lines start 64 bytes apart beyond a multiple of the
-    // capacity: reads at the same place in every line then fall in different cache sets.
+    // Eight lines of one capacity, one after the other, so that a line's reads over a chunk are
+    // one stretch of memory; all wrap at one length, `used`. Lines start 64 bytes apart beyond a
+    // multiple of the capacity: reads at the same place in every line then fall in different
+    // cache sets.
     static constexpr int linePadding = 16;
     std::vector<float> memory;
     int capacitySamples = 0;
     int lineStride = 0;
-    int mask = 0;
+    int used = 0;
+    int countedIndex = 0, countedMask = 0; // the write index on the numbering's ring (ResizableLine)
     int writeIndex = 0;
     float sampleRate = 44100.0f;
     alignas(32) std::array<int32_t, lines> lineStarts {};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 
 namespace
 {
@@ -13,32 +14,103 @@ namespace
 using halcyra::CloudEngine;
 using halcyra::EngineSettings;
 
+// Each line holds its longest reachable delay at every rate: tank 3 x 73.3 ms with 7 ms of sine
+// and 1.25 x 5.24 ms of flutter, cloud 3 x 331 ms with the flutter, pre-delay 400 ms and the
+// chunk that goes in before its reads; and not much more.
 TEST(CloudEngine, SizesItsMemoryForTheSampleRate)
 {
     struct Case
     {
         float sampleRate;
-        int tank, cloud, predelay, shimmer;
+        int shimmer;
     };
-    const Case cases[] = {
-        { 44100.0f, 16384, 65536, 32768, 4096 },
-        { 48000.0f, 16384, 65536, 32768, 8192 },
-        { 96000.0f, 32768, 131072, 65536, 16384 },
-    };
+    const Case cases[] = { { 44100.0f, 4096 }, { 48000.0f, 8192 }, { 96000.0f, 16384 }, { 192000.0f, 32768 } };
 
     CloudEngine engine;
     for (const auto& c : cases)
     {
         engine.prepare(c.sampleRate, {});
-        EXPECT_EQ(engine.tankCapacity(), c.tank) << c.sampleRate;
-        EXPECT_EQ(engine.cloudCapacity(), c.cloud) << c.sampleRate;
-        EXPECT_EQ(engine.predelayCapacity(), c.predelay) << c.sampleRate;
+        const auto ms = c.sampleRate / 1000.0f;
+        const struct
+        {
+            const char* line;
+            int capacity;
+            float reach; // samples
+        } lines[] = { { "tank", engine.tankCapacity(), (3.0f * 73.3f + 7.0f + 1.25f * 5.24f) * ms + 2.0f },
+                      { "cloud", engine.cloudCapacity(), (3.0f * 331.0f + 5.24f) * ms + 2.0f },
+                      { "pre-delay", engine.predelayCapacity(), 400.0f * ms + 128.0f + 2.0f } };
+        for (const auto& line : lines)
+        {
+            EXPECT_GE(static_cast<float>(line.capacity), line.reach) << line.line << " at " << c.sampleRate;
+            EXPECT_LE(static_cast<float>(line.capacity), line.reach * 1.02f + 256.0f) << line.line << " at " << c.sampleRate;
+        }
         EXPECT_EQ(engine.shimmerCapacity(), c.shimmer) << c.sampleRate;
     }
 
     engine.prepare(48000.0f, {});
     EXPECT_EQ(engine.smearDelay(0, 0), 148); // 3.1 ms
     EXPECT_EQ(engine.smearDelay(1, 5), 1495); // 29.3 ms x 1.063
+}
+
+// The lines wrap at what the size and the pre-delay need: the memory the engine works in follows
+// them (at 48 kHz and the default size, at most 512 kB), and the same samples come out whatever
+// the lengths, through glides that lengthen and shorten the lines chunk by chunk.
+TEST(CloudEngine, TheMemoryItWorksInFollowsTheSize)
+{
+    const test::FlushDenormals flush;
+    EngineSettings settings;
+    settings.shimmer = 0.5f;
+    CloudEngine fitted, whole;
+    fitted.prepare(48000.0f, settings);
+    whole.prepare(48000.0f, settings);
+    whole.setLinesFitted(false);
+
+    auto ours = test::noiseBurst(48000 * 9, 48000, 0.5f, 3);
+    auto theirs = ours;
+    struct Step
+    {
+        size_t at;
+        float size, predelay;
+        std::size_t mostBytes; // touched just before the step
+    };
+    // The glides move the delays by half a sample a sample at most (a quarter, shorter): from
+    // 300 % to 10 % takes nearly four seconds.
+    const Step steps[] = { { 48000, 1.0f, 20.0f, 512 * 1024 },  { 60000, 3.0f, 400.0f, 512 * 1024 },
+                           { 120000, 0.1f, 0.0f, 1100 * 1024 }, { 336000, 2.0f, 120.0f, 300 * 1024 },
+                           { 384000, 1.0f, 20.0f, 1100 * 1024 } };
+    size_t next = 0;
+    std::size_t largest = 0, smallest = fitted.memoryBytes();
+    test::renderInChunks(fitted, ours, 256, [&](size_t offset) {
+        largest = std::max(largest, fitted.touchedBytes());
+        smallest = std::min(smallest, fitted.touchedBytes());
+        if (next < std::size(steps) && offset >= steps[next].at)
+        {
+            EXPECT_LE(fitted.touchedBytes(), steps[next].mostBytes) << "before step " << next;
+            settings.size = steps[next].size;
+            settings.predelay = steps[next].predelay;
+            fitted.setSettings(settings);
+            ++next;
+        }
+    });
+    next = 0;
+    test::renderInChunks(whole, theirs, 256, [&](size_t offset) {
+        if (next < std::size(steps) && offset >= steps[next].at)
+        {
+            settings.size = steps[next].size;
+            settings.predelay = steps[next].predelay;
+            whole.setSettings(settings);
+            ++next;
+        }
+    });
+
+    std::cout << "touched: " << smallest / 1024 << " to " << largest / 1024 << " kB; engine object " << sizeof(CloudEngine) / 1024
+              << " kB, lines at most " << fitted.memoryBytes() / 1024 << " kB\n";
+    EXPECT_LT(smallest, 300u * 1024u);
+    EXPECT_GT(largest, 900u * 1024u);
+    EXPECT_LE(largest, fitted.memoryBytes() + sizeof(CloudEngine));
+    for (size_t i = 0; i < ours.size(); ++i)
+        ASSERT_TRUE(ours.left[i] == theirs.left[i] && ours.right[i] == theirs.right[i]) << "sample " << i;
+    EXPECT_GT(test::peak(ours.left), 0.01f);
 }
 
 TEST(CloudEngine, DerivedValuesFollowTheSettings)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -70,11 +71,33 @@ float scalarTanh(float x)
 
 // A ring of 64 floats read at position p.
 constexpr int ringMask = 63;
+
 float scalarRead(const float* ring, float p)
 {
     const auto i = static_cast<int>(std::floor(p));
     const auto a = ring[i & ringMask], b = ring[(i + 1) & ringMask];
     return a + (b - a) * (p - static_cast<float>(i));
+}
+
+// The first 61 of them as a ring of any length, read `delay` behind its newest slot: the
+// position counted on a ring of 64 (as the lines count them), the slot mapped to the 61.
+constexpr int ringLength = 61;
+int countedNewest(size_t i) // consecutive within each group of eight, wrapping at 64
+{
+    return static_cast<int>((i / 8 * 13 + i % 8) & ringMask);
+}
+int storedNewest(size_t i) // the same, wrapping at 61 elsewhere
+{
+    return static_cast<int>((i / 8 * 17 + i % 8) % ringLength);
+}
+float scalarWrappedRead(const float* ring, size_t i, float delay)
+{
+    const auto p = static_cast<float>(countedNewest(i)) - delay;
+    const auto index = static_cast<int>(std::floor(p));
+    auto slot = storedNewest(i) - (countedNewest(i) - index);
+    slot = slot < 0 ? slot + ringLength : slot;
+    const auto next = slot + 1 == ringLength ? 0 : slot + 1;
+    return ring[slot] + (ring[next] - ring[slot]) * (p - static_cast<float>(index));
 }
 
 enum class Function
@@ -111,8 +134,22 @@ HALCYRA_WIDE_INLINE Float8 spreadRead(const float* ring, Float8 p)
 #endif
 
 template <typename F>
+F consecutiveRead(const int32_t* counted, const int32_t* stored, F delay)
+{
+    using I = typename F::Int;
+    const auto newest = I::load(counted);
+    return lanes::readConsecutive(testRing(), ringLength, newest.toFloat() - delay, lanes::ringShift(newest, I::load(stored)));
+}
+
+template <typename F>
 void evaluate(Function function, const std::vector<float>& in, std::vector<float>& out)
 {
+    std::vector<int32_t> counted(in.size()), stored(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        counted[i] = countedNewest(i);
+        stored[i] = storedNewest(i);
+    }
     for (size_t i = 0; i + F::width <= in.size(); i += F::width)
     {
         const auto x = F::load(in.data() + i);
@@ -120,7 +157,7 @@ void evaluate(Function function, const std::vector<float>& in, std::vector<float
                        : function == Function::expNegative ? lanes::expNegative(x)
                        : function == Function::tanh        ? lanes::tanh(x)
                        : function == Function::read        ? lanes::readInterpolated(testRing(), F::Int::broadcast(ringMask), x)
-                       : function == Function::consecutiveRead ? lanes::readConsecutive(testRing(), ringMask, x)
+                       : function == Function::consecutiveRead ? consecutiveRead<F>(counted.data() + i, stored.data() + i, x)
                                                                : spreadRead(testRing(), x);
         y.store(out.data() + i);
     }
@@ -178,10 +215,21 @@ std::vector<float> inputsFor(Function function)
             in.push_back(x);
         break;
     case Function::consecutiveRead:
+        // Groups of eight delays of a line read at consecutive samples (each group's newest slots
+        // run on by one, across the ends of both rings), from every start, their
+        // delays moving as the modulation and the glides move them and faster (within reach of
+        // the loads and beyond it), whole delays and 0 among them.
+        for (const auto drift : { 0.0f, 0.013f, -0.013f, 0.5f, -0.5f, 1.0f, -1.2f, 1.9f, 3.0f })
+            for (float start = 0.0f; start < 52.0f; start += 0.731f)
+                for (int k = 0; k < 8; ++k)
+                    in.push_back(std::clamp(start + drift * static_cast<float>(k), 0.0f, 59.5f));
+        for (int d = 0; d < 60; ++d)
+            in.push_back(static_cast<float>(d));
+        break;
     case Function::spreadRead:
         // Groups of eight positions of a line read at consecutive samples, at every start on the
-        // ring and across its end, moving at the rates lines and pitch shifters move (within
-        // reach of the loads and beyond it, forwards and backwards).
+        // ring and across its end, moving at the rates pitch shifters move (within reach of the
+        // loads and beyond it, forwards and backwards).
         for (const auto rate : { 0.0f, 0.013f, 0.5f, 0.9973f, 1.0f, 1.0211f, 1.9f, 2.0f, 2.43f, 2.9966f, 3.9f, 4.0f,
                                  4.6f, -0.8f, -2.0f })
             for (float start = -70.0f; start < 140.0f; start += 0.731f)
@@ -195,7 +243,7 @@ std::vector<float> inputsFor(Function function)
     return in;
 }
 
-float scalarForm(Function function, float x)
+float scalarForm(Function function, float x, size_t i)
 {
     switch (function)
     {
@@ -203,8 +251,8 @@ float scalarForm(Function function, float x)
     case Function::expNegative: return scalarExpNegative(x);
     case Function::tanh: return scalarTanh(x);
     case Function::read:
-    case Function::consecutiveRead:
     case Function::spreadRead: return scalarRead(testRing(), x);
+    case Function::consecutiveRead: return scalarWrappedRead(testRing(), i, x);
     }
     return 0.0f;
 }
@@ -236,7 +284,7 @@ TEST(Lanes, EveryWidthGivesTheBitsOfTheScalarForm)
             std::vector<float> out(in.size());
             width.run(f.function, in, out);
             for (size_t i = 0; i < in.size(); ++i)
-                ASSERT_EQ(bitsOf(out[i]), bitsOf(scalarForm(f.function, in[i])))
+                ASSERT_EQ(bitsOf(out[i]), bitsOf(scalarForm(f.function, in[i], i)))
                     << f.name << "(" << in[i] << ") on " << width.name;
         }
     }

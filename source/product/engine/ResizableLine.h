@@ -1,0 +1,85 @@
+// A float ring prepared for its longest length and wrapped at the length the settings need now,
+// so that the memory a line touches follows the size instead of the largest size. Shortened or
+// lengthened, a ring keeps its newest samples where reads find them (remapRing). That is enough
+// because no delay of the engine grows faster than a sample per sample (the size and pre-delay
+// glides are limited to half a sample, the modulation to less): a read never reaches further
+// back than the history the ring held when it changed.
+//
+// Read positions are counted on a ring of a power-of-two `numbering` that never changes, as the
+// lines of the engine always were (a position's rounding depends on where it is counted from),
+// and mapped to the ring in memory (lanes::RingNewest): the samples are the same bits at any
+// length.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace halcyra
+{
+
+// The newest min(oldLength, newLength) samples of a ring of oldLength, written up to writeIndex,
+// moved to where a ring of newLength written up to the returned index has them.
+int remapRing(float* ring, int oldLength, int newLength, int writeIndex);
+
+// Slot `index` of a ring of `length`, for an index from -length up to twice the length.
+inline int slotOf(int index, int length)
+{
+    return index < 0 ? index + length : index >= length ? index - length : index;
+}
+
+// Asks the processor to start loading the cache lines of `count` slots of a ring of `length`
+// from slot index `from` (from -length up to twice the length) on, to read them or to write them.
+template <bool forWriting>
+inline void prefetchRing(const float* ring, int length, int from, int count)
+{
+    auto slot = slotOf(from, length);
+    for (int i = 0; i < count; i += 16) // a cache line holds 16 floats
+    {
+        __builtin_prefetch(ring + slot, forWriting ? 1 : 0);
+        slot += 16;
+        slot = slot >= length ? slot - length : slot;
+    }
+}
+
+// The length a ring wraps at for what it needs now, given the length it wraps at: at least the
+// need with some room to grow, shortened only once the need is well below, never past capacity.
+int fittedLength(int needed, int current, int capacity);
+
+class ResizableLine
+{
+public:
+    // `capacity` zeros, wrapped at all of it until fitted, positions counted on a ring of
+    // `numbering` (a power of two, at least the capacity); the write indices start again at 0.
+    void prepare(int capacity, int numbering);
+    // Wraps at a length fitted to `needed` samples of history (keeping the newest).
+    void fit(int needed);
+    // The newest samples read zero; nothing beyond the length is ever read.
+    void clear();
+
+    // `count` (at most the length) samples in.
+    void writeBlock(const float* x, int count);
+    // Moves on as `count` writes of zeros would, for a line that holds only zeros.
+    void skip(int count)
+    {
+        writeIndex = (writeIndex + count) % used;
+        countedIndex = (countedIndex + count) & countedMask;
+    }
+    // The largest magnitude within the length.
+    float peak() const;
+
+    const float* data() const { return buffer.data(); }
+    int length() const { return used; }
+    int capacity() const { return static_cast<int>(buffer.size()); }
+    int getWriteIndex() const { return writeIndex; }
+    // The write index on the numbering's ring, and its mask.
+    int getCountedIndex() const { return countedIndex; }
+    int getCountedMask() const { return countedMask; }
+
+private:
+    std::vector<float> buffer;
+    int used = 0;
+    int writeIndex = 0;
+    int countedIndex = 0, countedMask = 0;
+};
+
+} // namespace halcyra
