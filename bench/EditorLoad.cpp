@@ -5,12 +5,20 @@
 // the message thread's CPU time as a percentage of one core. "drag" instead drags the corner grip
 // from the smallest size to the largest in 40 steps, the window repainting at every step, at
 // the given display scale (1 or 2: physical pixels per pixel), and prints the peak memory of the
-// process and what the backdrop cache holds. Run under a virtual display:
+// process and what the backdrop cache holds. Under callgrind (--instr-atstart=no
+// --separate-threads=yes) only the measured seconds count. Run under a virtual display:
 //   xvfb-run -a velorin_editor_load [idle|playing|drag] [scale] [seconds]
 #include "framework/editor/BackdropCache.h"
 #include "product/Halcyra.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <X11/Xlib.h>
 #undef KeyPress // X's event type, not JUCE's class
@@ -177,7 +185,9 @@ int main(int argc, char** argv)
 
     runMessages(2.0); // the window shows, every cache fills
     const auto start = threadCpuSeconds();
+    CALLGRIND_START_INSTRUMENTATION; // under callgrind (--instr-atstart=no), only what follows counts
     runMessages(seconds);
+    CALLGRIND_STOP_INSTRUMENTATION;
     const auto used = threadCpuSeconds() - start;
 
     running = false;

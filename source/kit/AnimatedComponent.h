@@ -1,6 +1,8 @@
 // The kit's base for views that move on their own: calls advance(dt) once per display refresh,
 // and every 33 ms from a timer while refreshes are missing (hidden view, minimised window, a
-// platform that sends none). Message thread. A subclass only overrides advance (and paint).
+// platform that sends none). While refreshes arrive the timer only looks every 250 ms whether
+// they still do: a playing editor wakes no more often than it must. Message thread. A subclass
+// only overrides advance (and paint).
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,6 +29,9 @@ public:
     // JUCE 7.0.5 gives display refreshes no timestamp: the refresh time is read from the clock.
     void displayRefreshed(double timestamp);
     void fallbackTick();
+
+    static constexpr int fallbackIntervalMs = 33, watchIntervalMs = 250;
+    bool isFallingBack() const { return fallbackTimer.getTimerInterval() == fallbackIntervalMs; }
 
 private:
     class FallbackTimer : public juce::Timer

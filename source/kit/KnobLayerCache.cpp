@@ -61,7 +61,8 @@ juce::Image render(int side, float pixelScale, float u, float startAngle, float 
 void KnobLayerCache::draw(juce::Graphics& g, juce::Point<float> centre, float u, float startAngle, float endAngle, Variant variant)
 {
     const auto pixelScale = juce::jlimit(0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto side = juce::jlimit(1, 4096, static_cast<int>(std::ceil(2.0f * reachOf(variant, u) * pixelScale)));
+    // Even, so that its centre falls on a whole pixel where the knob's does.
+    const auto side = 2 * juce::jlimit(1, 2048, static_cast<int>(std::ceil(reachOf(variant, u) * pixelScale)));
 
     const Key key { (variant.varyRing ? 2 : 0) + (variant.hover ? 1 : 0), quantise(u), quantise(pixelScale), quantise(startAngle),
                     quantise(endAngle), 0u, 0 };
@@ -69,7 +70,8 @@ void KnobLayerCache::draw(juce::Graphics& g, juce::Point<float> centre, float u,
     const auto logicalSide = static_cast<float>(side) / pixelScale;
     const juce::Graphics::ScopedSaveState saved(g);
     g.setOpacity(1.0f); // images take the alpha of the current colour: the last one set may be faint
-    g.drawImage(image, juce::Rectangle<float>(logicalSide, logicalSide).withCentre(centre));
+    g.drawImageTransformed(image, juce::AffineTransform::scale(1.0f / pixelScale)
+                                      .translated(centre.x - logicalSide / 2.0f, centre.y - logicalSide / 2.0f));
 }
 
 void KnobLayerCache::drawRing(juce::Graphics& g, juce::Point<float> centre, float u, float startAngle, float endAngle,

@@ -278,7 +278,11 @@ void paintKnob(juce::Graphics& g, juce::Rectangle<float> area, const KnobState& 
         return;
 
     const auto state = sanitised(unsafeState);
-    const Dial d { g, area.getCentreX(), area.getCentreY(), u };
+    // The centre on a whole physical pixel: the cached layers then draw as plain copies, without
+    // resampling, and every layer shares it.
+    const auto pixelScale = juce::jlimit(0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto snapped = [pixelScale](float x) { return std::round(x * pixelScale) / pixelScale; };
+    const Dial d { g, snapped(area.getCentreX()), snapped(area.getCentreY()), u };
     const auto span = state.endAngle - state.startAngle;
     const auto theta = state.startAngle + state.position * span;
     const auto thetaDefault = state.startAngle + state.defaultPosition * span;

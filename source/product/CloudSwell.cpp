@@ -156,12 +156,22 @@ void CloudSwell::advance(double dt)
         return;
     if (sinceRepaint < minRepaintInterval && frozen == lastSeenFrozen && decay == lastSeenDecay)
         return;
+    const auto onlyNewPoints = decay == lastSeenDecay && frozen == lastSeenFrozen;
     lastSeenCount = count;
     lastSeenDecay = decay;
     lastSeenFrozen = frozen;
     sinceRepaint = 0.0;
     ++repaintRequests;
-    repaint();
+    if (onlyNewPoints)
+        repaint(curveArea(areasFor(static_cast<float>(getWidth()), static_cast<float>(getHeight()))));
+    else
+        repaint();
+}
+
+// Where the curves are drawn: the plot, widened by the head's glow.
+juce::Rectangle<int> CloudSwell::curveArea(const Areas& areas)
+{
+    return areas.plot.toNearestInt().expanded(juce::roundToInt(4.0f * areas.unit));
 }
 
 //==============================================================================
@@ -174,8 +184,9 @@ void CloudSwell::paint(juce::Graphics& g)
     const auto pixelWidth = juce::roundToInt(pixelScale * w), pixelHeight = juce::roundToInt(pixelScale * h);
 
     if (!staticLayer.isValid() || staticLayer.getWidth() != std::max(1, pixelWidth)
-        || staticLayer.getHeight() != std::max(1, pixelHeight) || staticDecay != decay || staticFrozen != frozen)
-        renderStaticLayer(decay, frozen, pixelScale);
+        || staticLayer.getHeight() != std::max(1, pixelHeight) || staticFrozen != frozen
+        || (behindVersion && (staticBehind != behindVersion() || staticPosition != getPosition())))
+        renderStaticLayer(frozen, pixelScale);
 
     if (!g.getClipBounds().isEmpty() && pixelWidth > 0 && pixelHeight > 0)
     {
@@ -186,35 +197,51 @@ void CloudSwell::paint(juce::Graphics& g)
     }
 
     const auto areas = areasFor(w, h);
+    paintDecayTexts(g, areas, decay, frozen);
     const auto count = readWriteCount();
     if (count != pathCount || decay != pathDecay || areas.plot != pathPlot)
         rebuildPaths(count, decay, areas);
     paintCurves(g, areas);
 }
 
-void CloudSwell::renderStaticLayer(float decay, bool frozen, float pixelScale)
+void CloudSwell::paintBehindWith(std::function<void(juce::Graphics&)> painter, std::function<int()> version)
+{
+    behindPainter = std::move(painter);
+    behindVersion = std::move(version);
+    setOpaque(behindPainter != nullptr && behindVersion != nullptr);
+    staticLayer = {};
+}
+
+void CloudSwell::renderStaticLayer(bool frozen, float pixelScale)
 {
     const auto w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
     const auto pixelWidth = std::max(1, juce::roundToInt(pixelScale * w));
     const auto pixelHeight = std::max(1, juce::roundToInt(pixelScale * h));
-    staticLayer = juce::Image(juce::Image::ARGB, pixelWidth, pixelHeight, true);
+    // Opaque, with what lies behind it: RGB, which draws as a copy instead of a blend.
+    staticLayer = juce::Image(isOpaque() ? juce::Image::RGB : juce::Image::ARGB, pixelWidth, pixelHeight, true);
     if (w > 0.0f && h > 0.0f)
     {
         juce::Graphics g(staticLayer);
         g.addTransform(juce::AffineTransform::scale(static_cast<float>(pixelWidth) / w, static_cast<float>(pixelHeight) / h));
-        paintStaticLayer(g, decay, frozen, pixelScale);
+        if (behindPainter)
+            behindPainter(g);
+        paintStaticLayer(g, frozen, pixelScale);
     }
-    staticDecay = decay;
     staticFrozen = frozen;
+    staticBehind = behindVersion ? behindVersion() : -1;
+    staticPosition = getPosition();
     ++staticRenders;
 }
 
-void CloudSwell::paintStaticLayer(juce::Graphics& g, float decay, bool frozen, float pixelScale) const
+// What does not move with the decay: the layer is rendered again only for a new pixel size or
+// freeze (the guide). The decay's texts are drawn over it at every paint, so that Vary moving the
+// decay redraws two short texts, not the panel.
+void CloudSwell::paintStaticLayer(juce::Graphics& g, bool frozen, float pixelScale) const
 {
     const auto areas = areasFor(static_cast<float>(getWidth()), static_cast<float>(getHeight()));
     paintPanel(g, areas.unit, pixelScale);
-    paintGridAndLabels(g, areas, decay, frozen);
-    paintReadout(g, areas, decay, frozen);
+    paintGridAndLabels(g, areas, frozen);
+    paintReadoutColumn(g, areas);
 }
 
 void CloudSwell::paintPanel(juce::Graphics& g, float u, float pixelScale) const
@@ -251,7 +278,7 @@ void CloudSwell::paintPanel(juce::Graphics& g, float u, float pixelScale) const
     g.drawRoundedRectangle(panel.reduced(m / 2.0f), corner, m);
 }
 
-void CloudSwell::paintGridAndLabels(juce::Graphics& g, const Areas& areas, float decay, bool frozen) const
+void CloudSwell::paintGridAndLabels(juce::Graphics& g, const Areas& areas, bool frozen) const
 {
     const auto u = areas.unit, t = std::max(0.5f * u, 1.0f);
     const auto plot = areas.plot;
@@ -278,11 +305,8 @@ void CloudSwell::paintGridAndLabels(juce::Graphics& g, const Areas& areas, float
     g.drawText(minus + "60", box(bottom - 5.0f * u), juce::Justification::centredRight, false);
     g.drawText("dB", box(bottom + 2.0f * u), juce::Justification::centredRight, false);
 
-    const juce::Rectangle<float> under(plot.getX() + 4.0f * u, bottom + 2.0f * u, std::max(plot.getWidth() - 4.0f * u, 0.0f),
-                                       10.0f * u);
-    g.drawText(timeLabel(decay), under, juce::Justification::centredLeft, false);
     g.setColour(withAlphaByte(labelText, 0xE6));
-    g.drawText("now", under.withTrimmedRight(3.0f * u), juce::Justification::centredRight, false);
+    g.drawText("now", underPlot(areas).withTrimmedRight(3.0f * u), juce::Justification::centredRight, false);
 
     // The ideal decay: a straight fall to -60 dB across the window, or flat while frozen.
     juce::Path guide, dashed;
@@ -295,7 +319,7 @@ void CloudSwell::paintGridAndLabels(juce::Graphics& g, const Areas& areas, float
     g.fillPath(dashed);
 }
 
-void CloudSwell::paintReadout(juce::Graphics& g, const Areas& areas, float decay, bool frozen) const
+void CloudSwell::paintReadoutColumn(juce::Graphics& g, const Areas& areas) const
 {
     const auto u = areas.unit, t = std::max(0.5f * u, 1.0f);
     const auto h = static_cast<float>(getHeight());
@@ -305,16 +329,42 @@ void CloudSwell::paintReadout(juce::Graphics& g, const Areas& areas, float decay
     g.setColour(withAlphaByte(cream, 0x12));
     g.fillRect(juce::Rectangle<float>(cx + 0.75f * u, 6.0f * u, t, h - 12.0f * u));
 
-    const auto q = std::max(h - 18.0f * u, 0.0f);
-    const juce::Rectangle<float> inner(cx + 6.0f * u, 9.0f * u, std::max(areas.columnWidth - 6.0f * u, 0.0f), q);
+    const auto inner = readoutArea(areas);
     g.setFont(tw::archivoFont(11.0f * u));
     g.setColour(colour(secondaryText));
-    g.drawText("RT60", inner.withHeight(q / 2.0f), juce::Justification::centredLeft, false);
+    g.drawText("RT60", inner.withHeight(inner.getHeight() / 2.0f), juce::Justification::centredLeft, false);
+}
 
+// The window's time under the plot and the readout's value.
+void CloudSwell::paintDecayTexts(juce::Graphics& g, const Areas& areas, float decay, bool frozen) const
+{
+    const auto u = areas.unit;
+    const auto clip = g.getClipBounds().toFloat();
+    if (!clip.intersects(underPlot(areas)) && !clip.intersects(readoutArea(areas)))
+        return; // a repaint of the curves alone
+    g.setFont(tw::monoFont(9.0f * u, false));
+    g.setColour(withAlphaByte(secondaryText, 0xD9));
+    g.drawText(timeLabel(decay), underPlot(areas), juce::Justification::centredLeft, false);
+
+    const auto inner = readoutArea(areas);
     g.setFont(tw::monoFont(12.0f * u, true));
     g.setColour(colour(frozen ? freezeRed : valueNumbers));
-    g.drawText(frozen ? juce::String("Freeze") : readoutValue(decay), inner.withTrimmedTop(q / 2.0f),
+    g.drawText(frozen ? juce::String("Freeze") : readoutValue(decay), inner.withTrimmedTop(inner.getHeight() / 2.0f),
                juce::Justification::centredLeft, false);
+}
+
+juce::Rectangle<float> CloudSwell::underPlot(const Areas& areas)
+{
+    const auto u = areas.unit;
+    const auto plot = areas.plot;
+    return { plot.getX() + 4.0f * u, plot.getBottom() + 2.0f * u, std::max(plot.getWidth() - 4.0f * u, 0.0f), 10.0f * u };
+}
+
+juce::Rectangle<float> CloudSwell::readoutArea(const Areas& areas) const
+{
+    const auto u = areas.unit;
+    const auto q = std::max(static_cast<float>(getHeight()) - 18.0f * u, 0.0f);
+    return { areas.columnX + 6.0f * u, 9.0f * u, std::max(areas.columnWidth - 6.0f * u, 0.0f), q };
 }
 
 //==============================================================================
@@ -395,10 +445,8 @@ void CloudSwell::paintCurves(juce::Graphics& g, const Areas& areas) const
 
     const auto u = areas.unit;
     const auto plot = areas.plot;
-    const auto rounded = plot.toNearestInt();
-    const auto a = juce::roundToInt(4.0f * u);
     const juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(rounded.expanded(a));
+    g.reduceClipRegion(curveArea(areas));
 
     juce::ColourGradient area(withAlpha(violet, 0.42f), 0.0f, plot.getY(), withAlpha(violet, 0.03f), 0.0f, plot.getBottom(),
                               false);

@@ -1,8 +1,9 @@
 // The tail view of the reverb editor: the wet output level measured over the last RT60 seconds
 // (0 dB at the top, -60 dB at the bottom), the shimmer fed back into the tail as a light crest,
 // the ideal decay as a dashed guide (flat while frozen) and an RT60 readout. The panel, grid,
-// labels, guide and readout are one image per pixel size, decay and freeze state; the curves are
-// paths rebuilt only when new meter points arrive. Message thread.
+// labels, guide and readout column are one image per pixel size and freeze state, the decay's two
+// texts are drawn over it; the curves are paths rebuilt only when new meter points arrive or the
+// window changes. Message thread.
 #pragma once
 
 #include "Meters.h"
@@ -24,6 +25,12 @@ public:
 
     void advance(double dt) override;
     void paint(juce::Graphics& g) override;
+
+    // What lies behind the view, painted into the graphics it is given with the view's origin,
+    // and a number that changes whenever that changes (the editor's frame builds). Given both,
+    // the view keeps it in its static layer and paints itself opaque: its repaints then leave the
+    // editor behind it unpainted.
+    void paintBehindWith(std::function<void(juce::Graphics&)> painter, std::function<int()> version);
 
     // What screen readers read: "Decay tail, RT60 6.0 s", or "Decay tail, frozen". The view takes
     // no keyboard focus.
@@ -66,11 +73,15 @@ private:
     int64_t readWriteCount() const;
     float wetAt(int64_t count, int step) const;
     float shimmerAt(int64_t count, int step) const;
-    void renderStaticLayer(float decay, bool frozen, float pixelScale);
-    void paintStaticLayer(juce::Graphics& g, float decay, bool frozen, float pixelScale) const;
+    void renderStaticLayer(bool frozen, float pixelScale);
+    void paintStaticLayer(juce::Graphics& g, bool frozen, float pixelScale) const;
     void paintPanel(juce::Graphics& g, float u, float pixelScale) const;
-    void paintGridAndLabels(juce::Graphics& g, const Areas& areas, float decay, bool frozen) const;
-    void paintReadout(juce::Graphics& g, const Areas& areas, float decay, bool frozen) const;
+    void paintGridAndLabels(juce::Graphics& g, const Areas& areas, bool frozen) const;
+    void paintReadoutColumn(juce::Graphics& g, const Areas& areas) const;
+    void paintDecayTexts(juce::Graphics& g, const Areas& areas, float decay, bool frozen) const;
+    static juce::Rectangle<float> underPlot(const Areas& areas);
+    static juce::Rectangle<int> curveArea(const Areas& areas);
+    juce::Rectangle<float> readoutArea(const Areas& areas) const;
     void rebuildPaths(int64_t count, float decay, const Areas& areas);
     void paintCurves(juce::Graphics& g, const Areas& areas) const;
 
@@ -78,7 +89,10 @@ private:
     Source decaySource, freezeSource;
 
     juce::Image staticLayer;
-    float staticDecay = -1.0f;
+    std::function<void(juce::Graphics&)> behindPainter;
+    std::function<int()> behindVersion;
+    int staticBehind = -1;                     // the version of what lay behind the static layer
+    juce::Point<int> staticPosition;          // and where the view was
     bool staticFrozen = false;
 
     juce::Path wetLine, wetArea, shimmerLine;

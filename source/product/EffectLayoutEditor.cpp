@@ -69,6 +69,8 @@ void Editor::addParameterControl(const tw::layout::LayoutCell& cell, juce::Range
         knob->getSlider().getProperties().set(tw::keys::knobRole, role);
         knob->getLabel().setVisible(false);
         knob->resized();
+        if (knob->handOverVarySync())
+            syncedKnobs.push_back(knob.get());
         control = std::move(knob);
         isKnob = true;
     }
@@ -159,11 +161,15 @@ std::vector<juce::Component*> Editor::contentReadingOrder()
 void Editor::updateDependentControls() {}
 
 // Every control repaints itself when what it shows changes (values, Vary ranges and drift,
-// toggles, enablement, new meter windows): the tick itself only updates dependent controls, so an
-// idle editor paints nothing.
+// toggles, enablement, new meter windows): the tick itself only updates dependent controls and
+// syncs the knobs, so an idle editor paints nothing.
 void Editor::tick()
 {
     updateDependentControls();
+    // The knobs' Vary sync at every other tick, all at once.
+    if (++ticks % (ambient::Knob::syncIntervalMs / refreshIntervalMs) == 0)
+        for (auto* knob : syncedKnobs)
+            knob->syncVary();
 }
 
 } // namespace effect_layout

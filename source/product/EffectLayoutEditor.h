@@ -5,6 +5,8 @@
 // dependency rules, then calls finishConstruction.
 #pragma once
 
+#include "framework/editor/Knob.h"
+
 #include "framework/editor/EditorBase.h"
 #include "kit/layout/LayoutDescription.h"
 #include "kit/layout/LayoutEditor.h"
@@ -63,6 +65,8 @@ private:
     std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> comboAttachments;
     std::vector<std::unique_ptr<juce::Component>> controls;
     std::map<juce::String, juce::Component*> namedComponents;
+    std::vector<ambient::Knob*> syncedKnobs; // owned by controls; their Vary sync runs in tick()
+    int ticks = 0;
 };
 
 } // namespace effect_layout

@@ -22,6 +22,8 @@ Editor::Editor(ambient::BaseProcessor& owner, Meters& meters)
 {
     auto tail = std::make_unique<CloudSwell>(meters, cellReader(owner.parameterPointer("decay")),
                                              cellReader(owner.parameterPointer("freeze")));
+    tail->paintBehindWith([this, view = tail.get()](juce::Graphics& g) { paintFrameBehind(g, view->getBounds()); },
+                          [this] { return getFrameBuilds(); });
     tw::setHelp(*tail, "Decay",
                 "La coda reale: livello wet misurato negli ultimi RT60 secondi (0 / -60 dB), cresta chiara = shimmer "
                 "reimmesso; la guida tratteggiata e' il decadimento ideale, piatta con Freeze");

@@ -34,12 +34,14 @@ TEST(AnimatedComponent, TimerStepsInOnlyWhileRefreshesAreMissing)
     double now = 50.0; // a clock that has run for a while, as the real one has
     Recorder view(now);
 
+    EXPECT_TRUE(view.isFallingBack()); // no refresh yet: the timer runs at 33 ms
     view.fallbackTick(); // never refreshed: the timer animates
     ASSERT_EQ(view.calls.size(), 1u);
     EXPECT_DOUBLE_EQ(view.calls[0], 1.0 / 30.0);
 
     now = 10.0;
     view.displayRefreshed(10.0);
+    EXPECT_FALSE(view.isFallingBack()); // refreshes arrive: it only watches
     for (int i = 1; i <= 12; ++i) // refreshes every 16.7 ms: the timer stays quiet
     {
         now += 0.0167;
@@ -53,12 +55,14 @@ TEST(AnimatedComponent, TimerStepsInOnlyWhileRefreshesAreMissing)
     EXPECT_EQ(view.calls.size(), 14u);
     now += 0.06; // more than 0.2 s since the last refresh
     view.fallbackTick();
+    EXPECT_TRUE(view.isFallingBack()); // refreshes stopped: back to steps every 33 ms
     view.fallbackTick();
     EXPECT_EQ(view.calls.size(), 16u);
     EXPECT_DOUBLE_EQ(view.calls.back(), 1.0 / 30.0);
 
     view.displayRefreshed(now); // the first refresh after the gap
     EXPECT_DOUBLE_EQ(view.calls.back(), 0.1);
+    EXPECT_FALSE(view.isFallingBack());
 }
 
 // Sees every repaint request of the component it is attached to, without a window.

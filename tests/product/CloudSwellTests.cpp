@@ -174,20 +174,28 @@ TEST_F(CloudSwellTest, CachesRebuildOnlyWhenTheirInputsChange)
     EXPECT_EQ(view.getStaticRenders(), 1);
     EXPECT_EQ(view.getPathRebuilds(), 2);
 
-    freeze = 1.0f; // the readout and guide change: the static layer only
+    for (const auto moved : { 8.37f, 9.1f, 12.0f, 8.0f }) // Vary moving the decay: the window and texts only
+    {
+        decay = moved;
+        paintAt();
+    }
+    EXPECT_EQ(view.getStaticRenders(), 1);
+    EXPECT_EQ(view.getPathRebuilds(), 6);
+
+    freeze = 1.0f; // the guide changes: the static layer only
     paintAt();
     EXPECT_EQ(view.getStaticRenders(), 2);
-    EXPECT_EQ(view.getPathRebuilds(), 2);
+    EXPECT_EQ(view.getPathRebuilds(), 6);
 
     view.setSize(450, 72); // a resize: both once, then reused
     paintAt();
     paintAt();
     EXPECT_EQ(view.getStaticRenders(), 3);
-    EXPECT_EQ(view.getPathRebuilds(), 3);
+    EXPECT_EQ(view.getPathRebuilds(), 7);
 
     paintAt(2.0f); // a new pixel scale: the static layer
     EXPECT_EQ(view.getStaticRenders(), 4);
-    EXPECT_EQ(view.getPathRebuilds(), 3);
+    EXPECT_EQ(view.getPathRebuilds(), 7);
 }
 
 TEST_F(CloudSwellTest, AdvanceRepaintsOnlyForNewPoints)

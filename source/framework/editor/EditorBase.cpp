@@ -321,6 +321,21 @@ void EditorBase::paint(juce::Graphics& g)
     paintContent(g, getContentArea());
 }
 
+void EditorBase::paintFrameBehind(juce::Graphics& g, juce::Rectangle<int> area)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    const juce::Graphics::ScopedSaveState state(g);
+    g.reduceClipRegion(0, 0, area.getWidth(), area.getHeight());
+    if (!frameStale && frameImage.isValid() && frameScale > 0.0f)
+    {
+        g.drawImageTransformed(frameImage, juce::AffineTransform::scale(1.0f / frameScale)
+                                               .translated(static_cast<float>(-area.getX()), static_cast<float>(-area.getY())));
+        return;
+    }
+    g.addTransform(juce::AffineTransform::translation(static_cast<float>(-area.getX()), static_cast<float>(-area.getY())));
+    paintFrame(g, std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f));
+}
+
 void EditorBase::rebuildFrame(int pixelWidth, int pixelHeight, float pixelScale)
 {
     frameImage = juce::Image(juce::Image::RGB, pixelWidth, pixelHeight, false);

@@ -69,6 +69,10 @@ public:
     // The frame image (backdrop, wash, outline, header and the cached content) is rebuilt on the
     // next paint. Counted for tests and benchmarks.
     void invalidateFrame() { frameStale = true; }
+    // What the frame shows behind `area` of the editor, painted into g with its origin at the
+    // area's top left: a child that paints itself opaque takes what lies behind it from here, so
+    // that its repaints leave the editor unpainted. From the cached frame where it is current.
+    void paintFrameBehind(juce::Graphics& g, juce::Rectangle<int> area);
     int getFrameBuilds() const { return frameBuilds; }
     // While the corner grip is dragged the frame image is stretched, not rebuilt: every size the
     // drag passes would cost a high-quality rescale of the backdrop. The release rebuilds it.

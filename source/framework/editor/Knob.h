@@ -57,6 +57,16 @@ public:
     void sliderDragStarted(juce::Slider* changed) override;
     void sliderDragEnded(juce::Slider* changed) override;
     void timerCallback() override;
+    // An editor that refreshes on a timer of its own takes the Vary sync over: the knob's timer
+    // stops, and the editor calls syncVary every syncIntervalMs. One wake-up then serves every
+    // knob instead of one each. False for a knob without Vary (nothing to sync).
+    bool handOverVarySync()
+    {
+        const auto varies = isTimerRunning();
+        stopTimer();
+        return varies;
+    }
+    void syncVary() { timerCallback(); }
 
     // The caption for the current mouse and modifier state (also what the label shows).
     juce::String captionText();
