@@ -7,7 +7,8 @@
 // the given display scale (1 or 2: physical pixels per pixel), and prints the peak memory of the
 // process and what the backdrop cache holds. Under callgrind (--instr-atstart=no
 // --separate-threads=yes) only the measured seconds count. Run under a virtual display:
-//   xvfb-run -a velorin_editor_load [idle|playing|drag] [scale] [seconds]
+// "open" times opening the editor until its first frame, the first time in the process and again.
+//   xvfb-run -a velorin_editor_load [idle|playing|drag|open] [scale] [seconds]
 #include "framework/editor/BackdropCache.h"
 #include "product/Halcyra.h"
 
@@ -132,6 +133,31 @@ int dragAcrossEverySize(juce::AudioProcessorEditor& editor, float displayScale)
     return 0;
 }
 
+// The editor opened as a host opens it, timed until its first frame is painted: the first time
+// in the process (fonts, images and caches cold) and then closed and opened again.
+int openAndReopen(halcyra::Halcyra& processor, float displayScale)
+{
+    juce::Desktop::getInstance().setGlobalScaleFactor(displayScale);
+    double times[2] {};
+    for (auto& time : times)
+    {
+        CALLGRIND_START_INSTRUMENTATION;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+        editor->addToDesktop(0);
+        editor->setVisible(true);
+        if (auto* peer = editor->getPeer())
+            peer->performAnyPendingRepaintsNow(); // the first frame, painted now
+        time = juce::Time::getMillisecondCounterHiRes() - start;
+        CALLGRIND_STOP_INSTRUMENTATION;
+        runMessages(0.3);
+        editor.reset();
+        runMessages(0.3);
+    }
+    std::printf("open at display scale %.0f: first frame %.1f ms, reopened %.1f ms\n", displayScale, times[0], times[1]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -139,9 +165,9 @@ int main(int argc, char** argv)
     const juce::String mode = argc > 1 ? argv[1] : "idle";
     const auto scale = argc > 2 ? std::atof(argv[2]) : 1.5;
     const auto seconds = argc > 3 ? std::atof(argv[3]) : 20.0;
-    if ((mode != "idle" && mode != "playing" && mode != "drag") || scale <= 0.0 || seconds <= 0.0)
+    if ((mode != "idle" && mode != "playing" && mode != "drag" && mode != "open") || scale <= 0.0 || seconds <= 0.0)
     {
-        std::fprintf(stderr, "usage: velorin_editor_load [idle|playing|drag] [scale] [seconds]\n");
+        std::fprintf(stderr, "usage: velorin_editor_load [idle|playing|drag|open] [scale] [seconds]\n");
         return 2;
     }
 
@@ -159,6 +185,9 @@ int main(int argc, char** argv)
             vary.setRange(vary.indexOf(id), 0.25f);
         vary.setRateIndex(10); // 1/4
     }
+
+    if (mode == "open")
+        return openAndReopen(processor, static_cast<float>(scale));
 
     const auto dragging = mode == "drag";
     if (dragging)

@@ -1,5 +1,9 @@
 #include "EmbeddedTypeface.h"
 
+#if JUCE_LINUX
+#include "MemoryFontTypeface.h"
+#endif
+
 #include <cstring>
 
 namespace tw
@@ -110,6 +114,10 @@ private:
 
 juce::Typeface::Ptr createEmbeddedTypeface(const void* data, size_t size)
 {
+#if JUCE_LINUX
+    if (auto direct = createMemoryFontTypeface(data, size))
+        return direct;
+#endif
     auto system = juce::Typeface::createSystemTypefaceFor(data, size);
 #if JUCE_WINDOWS
     const auto metrics = readVerticalMetrics(data, size);
