@@ -35,6 +35,17 @@ public:
     // The bytes of the cached rescales (the decoded sources not counted).
     size_t getBytes() const;
 
+    // The last whole frame an editor painted over a backdrop (backdrop, wash, header, panels),
+    // kept for the next editor that would paint the same one: a host closing and opening the
+    // editor then pays for it once. Under `key`, which names what the frame shows and its pixel
+    // size; invalid for any other key. Not counted in getBytes.
+    juce::Image frame(const juce::String& key) const { return key == frameKey ? lastFrame : juce::Image(); }
+    void keepFrame(const juce::String& key, const juce::Image& image)
+    {
+        frameKey = key;
+        lastFrame = image;
+    }
+
     static BackdropCache& shared();
     static juce::MemoryBlock readEmbedded(const juce::String& name);
 
@@ -56,6 +67,8 @@ private:
     std::map<juce::String, juce::Image> sources;
     std::vector<Entry> entries; // oldest first
     int decodes = 0;
+    juce::String frameKey;
+    juce::Image lastFrame;
 };
 
 // The resource name of the editors' backdrop.

@@ -336,8 +336,30 @@ void EditorBase::paintFrameBehind(juce::Graphics& g, juce::Rectangle<int> area)
     paintFrame(g, std::max(g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f));
 }
 
+// What the frame shows and at which size: the editor's class and product, its layout's sections
+// and labels, and the pixel size and scale.
+juce::String EditorBase::frameIdentity(int pixelWidth, int pixelHeight, float pixelScale) const
+{
+    juce::String key;
+    key << typeid(*this).name() << '|' << baseProcessor.getName() << '|' << layoutWidth << 'x' << layoutHeight << '|'
+        << pixelWidth << 'x' << pixelHeight << '@' << pixelScale;
+    for (const auto& section : installedLayout.sections)
+        key << '|' << section.title << ':' << section.x << ',' << section.y << ',' << section.w << ',' << section.h;
+    for (const auto& label : installedLayout.labels)
+        key << '|' << label.text << ':' << label.x << ',' << label.y;
+    return key;
+}
+
 void EditorBase::rebuildFrame(int pixelWidth, int pixelHeight, float pixelScale)
 {
+    const auto key = frameIdentity(pixelWidth, pixelHeight, pixelScale);
+    if (auto kept = backdropCache->frame(key); kept.isValid())
+    {
+        frameImage = kept; // what another editor of this kind painted at this size
+        frameScale = pixelScale;
+        frameStale = false;
+        return;
+    }
     frameImage = juce::Image(juce::Image::RGB, pixelWidth, pixelHeight, false);
     {
         juce::Graphics frame(frameImage);
@@ -347,6 +369,7 @@ void EditorBase::rebuildFrame(int pixelWidth, int pixelHeight, float pixelScale)
     frameScale = pixelScale;
     frameStale = false;
     ++frameBuilds;
+    backdropCache->keepFrame(key, frameImage);
 }
 
 void EditorBase::paintFrame(juce::Graphics& g, float pixelScale)

@@ -111,6 +111,7 @@ private:
     void placeHelpBar(float s, int height);
     void paintFrame(juce::Graphics& g, float pixelScale);
     void rebuildFrame(int pixelWidth, int pixelHeight, float pixelScale);
+    juce::String frameIdentity(int pixelWidth, int pixelHeight, float pixelScale) const;
     juce::Rectangle<int> backdropLimit(float pixelScale) const;
     HeaderTexts headerTexts() const;
 

@@ -144,6 +144,34 @@ TEST_F(EditorFrame, TheBackdropIsCachedPerPixelSize)
     EXPECT_EQ(first->getFrameBuilds(), builds + 1);
 }
 
+// A host closes the editor and opens it again: the new editor shows the frame the last one
+// painted, without painting it again; an editor of another layout paints its own.
+TEST_F(EditorFrame, AReopenedEditorTakesTheFrameItsPredecessorPainted)
+{
+    BackdropCache cache(BackdropCache::readEmbedded);
+    const auto open = [&](tw::layout::Result layout) {
+        auto editor = layoutEditor(std::move(layout));
+        editor->useBackdropCache(cache);
+        editor->setSize(1200, 750);
+        auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 2.0f);
+        return std::make_pair(editor->getFrameBuilds(), picture);
+    };
+    const auto [firstBuilds, firstPicture] = open(test::reverbLayout());
+    const auto [againBuilds, againPicture] = open(test::reverbLayout());
+    const auto [otherBuilds, otherPicture] = open(test::plainLayout(872, 336));
+    EXPECT_EQ(firstBuilds, 1);
+    EXPECT_EQ(againBuilds, 0);
+    EXPECT_EQ(otherBuilds, 1);
+
+    const juce::Image::BitmapData first(firstPicture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData again(againPicture, juce::Image::BitmapData::readOnly);
+    int different = 0;
+    for (int y = 0; y < firstPicture.getHeight(); y += 3)
+        for (int x = 0; x < firstPicture.getWidth(); x += 3)
+            different += first.getPixelColour(x, y) != again.getPixelColour(x, y) ? 1 : 0;
+    EXPECT_EQ(different, 0);
+}
+
 TEST_F(EditorFrame, WithoutABackdropTheRestOfTheFrameIsPainted)
 {
     auto paintWith = [this](BackdropCache& cache)
