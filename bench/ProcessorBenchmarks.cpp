@@ -94,6 +94,7 @@ void processBlockCase(benchmark::State& state)
     state.SetLabel(profile.name);
     reportPerSample(state, blockSize, sampleRate);
     state.counters["engine_kB"] = static_cast<double>(processor.getEngine().memoryBytes()) / 1024.0;
+    state.counters["touched_kB"] = static_cast<double>(processor.getEngine().touchedBytes()) / 1024.0;
 }
 
 BENCHMARK(processBlockCase)

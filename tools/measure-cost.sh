@@ -30,7 +30,7 @@ yardstick() # rate
     local file="$out/yardstick-$1.out"
     local samples
     samples=$(valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$file" \
-        --toggle-collect='runYardstick*' "$root/build/release/bench/velorin_reverb_yardstick" "$1" 2>/dev/null |
+        --toggle-collect='runYardstick*' "${YARDSTICK:-$root/build/release/bench/velorin_reverb_yardstick}" "$1" 2>/dev/null |
         sed -n 's/.*: \([0-9]*\) measured samples/\1/p')
     local instructions
     instructions=$(sed -n 's/^totals: \([0-9]*\).*/\1/p' "$file")

@@ -17,6 +17,11 @@ void CloudEngine::prepare(float sampleRate, const EngineSettings& settings)
     clear();
 
     schedule.prepare(sampleRate, settings, { cloud.loopDelay(0), cloud.loopDelay(1) });
+    if (fitted) // the lines hold only zeros: they take their lengths at once
+    {
+        tank.fit(schedule.reachableSize(), LengthFit::patience);
+        cloud.fit(schedule.reachableSize(), schedule.reachablePredelay(), LengthFit::patience);
+    }
     tank.setModulationRate(schedule.modulationIncrement());
     shimmer.setSettings(schedule.getSettings().shimmer, schedule.getSettings().ratio, sampleRate);
 }
@@ -92,8 +97,8 @@ void CloudEngine::processChunk(float* left, float* right, int length)
 
     if (fitted)
     {
-        tank.fit(schedule.reachableSize());
-        cloud.fit(schedule.reachableSize(), schedule.reachablePredelay());
+        tank.fit(schedule.reachableSize(), length);
+        cloud.fit(schedule.reachableSize(), schedule.reachablePredelay(), length);
     }
     schedule.fill(controls, length, clock);
     cloud.runPredelay(left, right, controls, length, wide);

@@ -68,7 +68,7 @@ public:
 
     // Each line wraps at the length the size and pre-delay need now, so that the memory the
     // engine touches follows them; the samples are the same at any length. Tests compare with
-    // an engine whose lines always wrap at their capacity.
+    // an engine whose lines always wrap at their capacity (switched before prepare()).
     void setLinesFitted(bool allowed) { fitted = allowed; }
 
     // For tests and measurements.

@@ -112,12 +112,12 @@ void CloudLoop::clear()
     }
 }
 
-void CloudLoop::fit(float size, float predelay)
+void CloudLoop::fit(float size, float predelay, int samples)
 {
     for (int c = 0; c < 2; ++c)
     {
-        cloudLines[c].fit(topology::cloudNeed(c, sampleRate, size));
-        predelayLines[c].fit(topology::predelayNeed(predelay));
+        cloudLines[c].fit(topology::cloudNeed(c, sampleRate, size), samples);
+        predelayLines[c].fit(topology::predelayNeed(predelay), samples);
     }
 }
 

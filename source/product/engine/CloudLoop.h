@@ -22,8 +22,9 @@ public:
     // Sizes and clears every line and all-pass for the sample rate.
     void prepare(float sampleRate);
     void clear();
-    // Each line wraps at what the size and the pre-delay (in samples) need, at most.
-    void fit(float size, float predelay);
+    // Each line wraps at what the size and the pre-delay (in samples) need, at most, once a chunk
+    // of `samples`.
+    void fit(float size, float predelay, int samples);
 
     // The chunk's stages, in this order.
     void runPredelay(const float* left, const float* right, const ControlChunk& controls, int length, bool wide);

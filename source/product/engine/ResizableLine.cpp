@@ -34,12 +34,24 @@ int remapRing(float* ring, int oldLength, int newLength, int writeIndex)
     return writeIndex;
 }
 
-int fittedLength(int needed, int current, int capacity)
+int LengthFit::next(int needed, int current, int capacity, int samples)
 {
-    const auto roomy = std::min(capacity, needed + needed / 8);
-    if (needed > current || needed + needed / 4 < current)
-        return std::min(capacity, std::max(roomy, needed));
-    return current;
+    const auto roomy = std::min(capacity, std::max(needed, needed + needed / 4));
+    if (needed > current)
+    {
+        lowFor = 0;
+        return roomy;
+    }
+    if (needed + needed / 2 >= current)
+    {
+        lowFor = 0;
+        return current;
+    }
+    lowFor += samples;
+    if (lowFor < patience)
+        return current;
+    lowFor = 0;
+    return roomy;
 }
 
 void ResizableLine::prepare(int newCapacity, int numbering)
@@ -52,9 +64,9 @@ void ResizableLine::prepare(int newCapacity, int numbering)
     countedMask = numbering - 1;
 }
 
-void ResizableLine::fit(int needed)
+void ResizableLine::fit(int needed, int samples)
 {
-    const auto length = fittedLength(needed, used, capacity());
+    const auto length = fitting.next(needed, used, capacity(), samples);
     if (length == used)
         return;
     writeIndex = remapRing(buffer.data(), used, length, writeIndex);

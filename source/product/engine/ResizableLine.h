@@ -41,9 +41,20 @@ inline void prefetchRing(const float* ring, int length, int from, int count)
     }
 }
 
-// The length a ring wraps at for what it needs now, given the length it wraps at: at least the
-// need with some room to grow, shortened only once the need is well below, never past capacity.
-int fittedLength(int needed, int current, int capacity);
+// The length a ring wraps at, fitted chunk by chunk: lengthened at once to the need with a
+// quarter more room, never past the capacity; shortened only once the need has stayed well below
+// it for `patience` samples, so that a size Vary moves back and forth moves no memory.
+class LengthFit
+{
+public:
+    static constexpr int patience = 65536; // 1.4 s at 48 kHz
+
+    // The length for a need, given the length now, after `samples` more samples.
+    int next(int needed, int current, int capacity, int samples);
+
+private:
+    int lowFor = 0;
+};
 
 class ResizableLine
 {
@@ -51,8 +62,9 @@ public:
     // `capacity` zeros, wrapped at all of it until fitted, positions counted on a ring of
     // `numbering` (a power of two, at least the capacity); the write indices start again at 0.
     void prepare(int capacity, int numbering);
-    // Wraps at a length fitted to `needed` samples of history (keeping the newest).
-    void fit(int needed);
+    // Wraps at a length fitted to `needed` samples of history (keeping the newest), once a
+    // chunk of `samples`.
+    void fit(int needed, int samples);
     // The newest samples read zero; nothing beyond the length is ever read.
     void clear();
 
@@ -80,6 +92,7 @@ private:
     int used = 0;
     int writeIndex = 0;
     int countedIndex = 0, countedMask = 0;
+    LengthFit fitting;
 };
 
 } // namespace halcyra

@@ -176,9 +176,9 @@ void Tank::prepare(float newSampleRate)
             diffusers[c][i].prepare(topology::diffuserSpread[static_cast<size_t>(c)], topology::diffuserMs[i], sampleRate);
 }
 
-void Tank::fit(float size)
+void Tank::fit(float size, int samples)
 {
-    const auto length = fittedLength(topology::tankNeed(sampleRate, size), used, capacitySamples);
+    const auto length = fitting.next(topology::tankNeed(sampleRate, size), used, capacitySamples, samples);
     if (length == used)
         return;
     auto moved = writeIndex;

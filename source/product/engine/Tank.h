@@ -7,6 +7,7 @@
 
 #include "AllpassStage.h"
 #include "ControlSchedule.h"
+#include "ResizableLine.h"
 
 #include <array>
 #include <cstddef>
@@ -27,8 +28,8 @@ public:
     void prepare(float sampleRate);
     // Silences the lines, the damping and the diffusers; the phases stay.
     void clear();
-    // The lines wrap at what the size needs, at most (ResizableLine).
-    void fit(float size);
+    // The lines wrap at what the size needs, at most (ResizableLine), once a chunk of `samples`.
+    void fit(float size, int samples);
     // The sine phases step at (1 + 0.137 i) x the modulation rate (radians per sample) on line i.
     void setModulationRate(float increment);
 
@@ -69,6 +70,7 @@ private:
     int capacitySamples = 0;
     int lineStride = 0;
     int used = 0;
+    LengthFit fitting;
     int countedIndex = 0, countedMask = 0; // the write index on the numbering's ring (ResizableLine)
     int writeIndex = 0;
     float sampleRate = 44100.0f;

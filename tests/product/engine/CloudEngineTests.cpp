@@ -61,9 +61,9 @@ TEST(CloudEngine, TheMemoryItWorksInFollowsTheSize)
     EngineSettings settings;
     settings.shimmer = 0.5f;
     CloudEngine fitted, whole;
+    whole.setLinesFitted(false);
     fitted.prepare(48000.0f, settings);
     whole.prepare(48000.0f, settings);
-    whole.setLinesFitted(false);
 
     auto ours = test::noiseBurst(48000 * 9, 48000, 0.5f, 3);
     auto theirs = ours;
