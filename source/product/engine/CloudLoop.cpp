@@ -300,32 +300,20 @@ float CloudLoop::peak() const
     return peak;
 }
 
-std::size_t CloudLoop::touchedFloats() const
+// Every line's floats (at the length it wraps at now, or at its capacity) and the all-passes'.
+std::size_t CloudLoop::floats(bool inUse) const
 {
-    std::size_t floats = 0;
+    std::size_t count = 0;
     for (int c = 0; c < 2; ++c)
     {
-        floats += static_cast<std::size_t>(cloudLines[c].length() + predelayLines[c].length());
+        for (const auto* line : { &cloudLines[c], &predelayLines[c] })
+            count += static_cast<std::size_t>(inUse ? line->length() : line->capacity());
         for (const auto& stage : smear[c])
-            floats += static_cast<std::size_t>(stage.capacity());
+            count += static_cast<std::size_t>(stage.capacity());
         for (const auto& stage : loop[c])
-            floats += static_cast<std::size_t>(stage.capacity());
+            count += static_cast<std::size_t>(stage.capacity());
     }
-    return floats;
-}
-
-std::size_t CloudLoop::memoryFloats() const
-{
-    std::size_t floats = 0;
-    for (int c = 0; c < 2; ++c)
-    {
-        floats += static_cast<std::size_t>(cloudLines[c].capacity() + predelayLines[c].capacity());
-        for (const auto& stage : smear[c])
-            floats += static_cast<std::size_t>(stage.capacity());
-        for (const auto& stage : loop[c])
-            floats += static_cast<std::size_t>(stage.capacity());
-    }
-    return floats;
+    return count;
 }
 
 } // namespace halcyra

@@ -42,12 +42,12 @@ public:
     // An engine asleep: the lines hold only zeros and move on.
     void skip(int length);
     float peak() const;
-    std::size_t memoryFloats() const;
+    std::size_t memoryFloats() const { return floats(false); }
 
     int cloudCapacity() const { return cloudLines[0].capacity(); }
     int predelayCapacity() const { return predelayLines[0].capacity(); }
     // The floats the lines wrap at now and the all-passes.
-    std::size_t touchedFloats() const;
+    std::size_t touchedFloats() const { return floats(true); }
     int smearDelay(int channel, int stage) const { return smear[channel][stage].getDelay(); }
     int longestLine() const;
 
@@ -57,6 +57,7 @@ private:
     HALCYRA_WIDE void readPredelayWide(int channel, int first, int firstCounted, const ControlChunk& controls, int length);
 #endif
     void storeTaps(int channel, const ControlChunk& controls, int from, int length);
+    std::size_t floats(bool inUse) const;
 
     float sampleRate = 44100.0f;
     ResizableLine cloudLines[2];

@@ -410,22 +410,14 @@ float Tank::peak() const
     return peak;
 }
 
-std::size_t Tank::touchedFloats() const
+// The lines' floats (at the length they wrap at now, or all of them) and the diffusers'.
+std::size_t Tank::floats(bool inUse) const
 {
-    auto floats = static_cast<std::size_t>(used) * lines;
+    auto count = inUse ? static_cast<std::size_t>(used) * lines : memory.capacity();
     for (const auto& channel : diffusers)
         for (const auto& stage : channel)
-            floats += static_cast<std::size_t>(stage.capacity());
-    return floats;
-}
-
-std::size_t Tank::memoryFloats() const
-{
-    auto floats = memory.capacity();
-    for (const auto& channel : diffusers)
-        for (const auto& stage : channel)
-            floats += static_cast<std::size_t>(stage.capacity());
-    return floats;
+            count += static_cast<std::size_t>(stage.capacity());
+    return count;
 }
 
 } // namespace halcyra

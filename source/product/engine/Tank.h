@@ -46,11 +46,11 @@ public:
     void skip(int length, bool wide);
     void prefetch(int length, float modDepth, const Coefficients& coefficients) const;
     float peak() const;
-    std::size_t memoryFloats() const;
+    std::size_t memoryFloats() const { return floats(false); }
     int capacity() const { return capacitySamples; }
     int length() const { return used; }
     // The floats the lines wrap at now and the diffusers.
-    std::size_t touchedFloats() const;
+    std::size_t touchedFloats() const { return floats(true); }
 
 private:
 #if HALCYRA_HAS_WIDE
@@ -59,6 +59,7 @@ private:
     HALCYRA_WIDE void writeWide(float* const (&lineMemory)[lines], int length);
 #endif
     TankRead readState();
+    std::size_t floats(bool inUse) const;
     void transpose(int length);
 
     // Eight lines of one capacity, one after the other, so that a line's reads over a chunk are
