@@ -1,43 +1,12 @@
 #include "CloudSwell.h"
-
-#include "kit/Fonts.h"
-#include "kit/Palette.h"
+#include "CloudSwellStyle.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace halcyra
 {
 
-namespace
-{
-using namespace tw::palette;
-
-constexpr Argb violet = sectionAccents[0]; // 0xFFA596D6
-constexpr Argb panelBottomColour = 0xFF101215;
-constexpr Argb freezeRed = sectionAccents[4]; // 0xFFDC8A88
-const juce::String minus = juce::String::charToString(static_cast<juce::juce_wchar>(0x2212));
-
-juce::Colour colour(Argb c)
-{
-    return juce::Colour(c);
-}
-
-// A number with exactly that many decimals (JUCE's own formatting treats 0 as "as many as needed").
-juce::String fixedDecimals(float value, int decimals)
-{
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.*f", decimals, static_cast<double>(value));
-    return text;
-}
-
-void fillVerticalFade(juce::Graphics& g, juce::Colour c, float topAlpha, juce::Rectangle<float> area)
-{
-    g.setGradientFill(juce::ColourGradient(c.withAlpha(topAlpha), 0.0f, area.getY(), c.withAlpha(0.0f), 0.0f,
-                                           area.getBottom(), false));
-    g.fillRect(area);
-}
-} // namespace
+using namespace cloudswell;
 
 CloudSwell::CloudSwell(const Meters& metersToRead, Source decaySeconds, Source freeze, Clock clockToUse)
     : tw::AnimatedComponent(std::move(clockToUse)), meters(metersToRead), decaySource(std::move(decaySeconds)),
@@ -231,140 +200,6 @@ void CloudSwell::renderStaticLayer(bool frozen, float pixelScale)
     staticBehind = behindVersion ? behindVersion() : -1;
     staticPosition = getPosition();
     ++staticRenders;
-}
-
-// What does not move with the decay: the layer is rendered again only for a new pixel size or
-// freeze (the guide). The decay's texts are drawn over it at every paint, so that Vary moving the
-// decay redraws two short texts, not the panel.
-void CloudSwell::paintStaticLayer(juce::Graphics& g, bool frozen, float pixelScale) const
-{
-    const auto areas = areasFor(static_cast<float>(getWidth()), static_cast<float>(getHeight()));
-    paintPanel(g, areas.unit, pixelScale);
-    paintGridAndLabels(g, areas, frozen);
-    paintReadoutColumn(g, areas);
-}
-
-void CloudSwell::paintPanel(juce::Graphics& g, float u, float pixelScale) const
-{
-    const auto panel = getLocalBounds().toFloat();
-    const auto corner = 8.0f * u;
-    juce::Path outline;
-    outline.addRoundedRectangle(panel, corner);
-
-    g.setGradientFill(juce::ColourGradient(colour(tailPanelTop), 0.0f, 0.0f, colour(panelBottomColour), 0.0f,
-                                           panel.getBottom(), false));
-    g.fillPath(outline);
-    {
-        const juce::Graphics::ScopedSaveState state(g);
-        g.reduceClipRegion(outline);
-        fillVerticalFade(g, colour(black), static_cast<float>(0xA6) / 255.0f, panel.withHeight(10.0f * u));
-        g.setColour(withAlphaByte(lightAmber, 0x21));
-        g.fillRect(juce::Rectangle<float>(8.0f * u, 3.0f * u, panel.getWidth() - 16.0f * u, std::max(0.75f * u, 1.0f)));
-
-        const auto shadeWidth = std::min(0.2f * panel.getWidth(), 18.0f * u);
-        const auto sideAlpha = withAlphaByte(black, 0x73);
-        g.setGradientFill(juce::ColourGradient(sideAlpha, 0.0f, 0.0f, sideAlpha.withAlpha(0.0f), shadeWidth, 0.0f, false));
-        g.fillRect(panel.withWidth(shadeWidth));
-        g.setGradientFill(juce::ColourGradient(sideAlpha, panel.getRight(), 0.0f, sideAlpha.withAlpha(0.0f),
-                                               panel.getRight() - shadeWidth, 0.0f, false));
-        g.fillRect(panel.withLeft(panel.getRight() - shadeWidth));
-        fillVerticalFade(g, colour(white), static_cast<float>(0x09) / 255.0f, panel.withHeight(0.34f * panel.getHeight()));
-    }
-
-    const auto m = std::max(0.75f * u, 1.0f / pixelScale);
-    g.setColour(withAlphaByte(black, 0xCC));
-    g.drawRoundedRectangle(panel.expanded(m / 2.0f), corner + m / 2.0f, 1.5f * m);
-    g.setColour(withAlphaByte(lightAmber, 0x1F));
-    g.drawRoundedRectangle(panel.reduced(m / 2.0f), corner, m);
-}
-
-void CloudSwell::paintGridAndLabels(juce::Graphics& g, const Areas& areas, bool frozen) const
-{
-    const auto u = areas.unit, t = std::max(0.5f * u, 1.0f);
-    const auto plot = areas.plot;
-    const auto bottom = plot.getBottom();
-
-    g.setColour(withAlpha(cream, 0.05f));
-    for (const auto f : { 1.0f / 3.0f, 2.0f / 3.0f })
-        g.fillRect(juce::Rectangle<float>(plot.getX(), plot.getY() + f * plot.getHeight(), plot.getWidth(), t));
-    for (const auto f : { 0.25f, 0.5f, 0.75f })
-        g.fillRect(juce::Rectangle<float>(plot.getX() + f * plot.getWidth(), plot.getY(), t, plot.getHeight()));
-
-    g.setColour(withAlphaByte(cream, 0x17));
-    g.fillRect(juce::Rectangle<float>(plot.getX(), plot.getY(), plot.getWidth(), t));
-    g.setColour(withAlphaByte(cream, 0x21));
-    g.fillRect(juce::Rectangle<float>(plot.getX(), bottom, plot.getWidth(), t));
-    for (const auto f : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
-        g.fillRect(juce::Rectangle<float>(plot.getX() + f * plot.getWidth() - 0.25f * u, bottom, t, 3.0f * u));
-
-    g.setFont(tw::monoFont(9.0f * u, false));
-    g.setColour(withAlphaByte(secondaryText, 0xD9));
-    const auto labelX = plot.getX() - 4.0f * u - 18.0f * u;
-    const auto box = [&](float y) { return juce::Rectangle<float>(labelX, y, 18.0f * u, 10.0f * u); };
-    g.drawText("0", box(plot.getY() - 5.0f * u), juce::Justification::centredRight, false);
-    g.drawText(minus + "60", box(bottom - 5.0f * u), juce::Justification::centredRight, false);
-    g.drawText("dB", box(bottom + 2.0f * u), juce::Justification::centredRight, false);
-
-    g.setColour(withAlphaByte(labelText, 0xE6));
-    g.drawText("now", underPlot(areas).withTrimmedRight(3.0f * u), juce::Justification::centredRight, false);
-
-    // The ideal decay: a straight fall to -60 dB across the window, or flat while frozen.
-    juce::Path guide, dashed;
-    guide.startNewSubPath(plot.getX(), plot.getY());
-    guide.lineTo(plot.getRight(), frozen ? plot.getY() : bottom);
-    const float dashes[] = { 3.0f * u, 3.0f * u };
-    juce::PathStrokeType(std::max(0.75f * u, 0.8f), juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
-        .createDashedStroke(dashed, guide, dashes, 2);
-    g.setColour(colour(violet).interpolatedWith(colour(cream), 0.3f).withAlpha(static_cast<juce::uint8>(0x61)));
-    g.fillPath(dashed);
-}
-
-void CloudSwell::paintReadoutColumn(juce::Graphics& g, const Areas& areas) const
-{
-    const auto u = areas.unit, t = std::max(0.5f * u, 1.0f);
-    const auto h = static_cast<float>(getHeight());
-    const auto cx = areas.columnX;
-    g.setColour(withAlphaByte(black, 0x73));
-    g.fillRect(juce::Rectangle<float>(cx, 6.0f * u, std::max(0.75f * u, 1.0f), h - 12.0f * u));
-    g.setColour(withAlphaByte(cream, 0x12));
-    g.fillRect(juce::Rectangle<float>(cx + 0.75f * u, 6.0f * u, t, h - 12.0f * u));
-
-    const auto inner = readoutArea(areas);
-    g.setFont(tw::archivoFont(11.0f * u));
-    g.setColour(colour(secondaryText));
-    g.drawText("RT60", inner.withHeight(inner.getHeight() / 2.0f), juce::Justification::centredLeft, false);
-}
-
-// The window's time under the plot and the readout's value.
-void CloudSwell::paintDecayTexts(juce::Graphics& g, const Areas& areas, float decay, bool frozen) const
-{
-    const auto u = areas.unit;
-    const auto clip = g.getClipBounds().toFloat();
-    if (!clip.intersects(underPlot(areas)) && !clip.intersects(readoutArea(areas)))
-        return; // a repaint of the curves alone
-    g.setFont(tw::monoFont(9.0f * u, false));
-    g.setColour(withAlphaByte(secondaryText, 0xD9));
-    g.drawText(timeLabel(decay), underPlot(areas), juce::Justification::centredLeft, false);
-
-    const auto inner = readoutArea(areas);
-    g.setFont(tw::monoFont(12.0f * u, true));
-    g.setColour(colour(frozen ? freezeRed : valueNumbers));
-    g.drawText(frozen ? juce::String("Freeze") : readoutValue(decay), inner.withTrimmedTop(inner.getHeight() / 2.0f),
-               juce::Justification::centredLeft, false);
-}
-
-juce::Rectangle<float> CloudSwell::underPlot(const Areas& areas)
-{
-    const auto u = areas.unit;
-    const auto plot = areas.plot;
-    return { plot.getX() + 4.0f * u, plot.getBottom() + 2.0f * u, std::max(plot.getWidth() - 4.0f * u, 0.0f), 10.0f * u };
-}
-
-juce::Rectangle<float> CloudSwell::readoutArea(const Areas& areas) const
-{
-    const auto u = areas.unit;
-    const auto q = std::max(static_cast<float>(getHeight()) - 18.0f * u, 0.0f);
-    return { areas.columnX + 6.0f * u, 9.0f * u, std::max(areas.columnWidth - 6.0f * u, 0.0f), q };
 }
 
 //==============================================================================
