@@ -87,6 +87,12 @@ void CloudEngine::process(float* left, float* right, int numSamples)
 // next, with the arithmetic, and so the output, of one sample at a time.
 void CloudEngine::processChunk(float* left, float* right, int length)
 {
+    // The lines' lengths first: the memory asked for below is then where the chunk reads it.
+    if (fitted)
+    {
+        tank.fit(schedule.reachableSize(), length);
+        cloud.fit(schedule.reachableSize(), schedule.reachablePredelay(), length);
+    }
     // Short chunks (small host blocks) share one request for the next chunk's worth of samples.
     if (static_cast<int32_t>(clock + static_cast<uint32_t>(length) - prefetchedUntil) > 0)
     {
@@ -95,11 +101,6 @@ void CloudEngine::processChunk(float* left, float* right, int length)
         prefetchedUntil = clock + static_cast<uint32_t>(ahead);
     }
 
-    if (fitted)
-    {
-        tank.fit(schedule.reachableSize(), length);
-        cloud.fit(schedule.reachableSize(), schedule.reachablePredelay(), length);
-    }
     schedule.fill(controls, length, clock);
     cloud.runPredelay(left, right, controls, length, wide);
     cloud.readTaps(controls, length, wide);

@@ -77,7 +77,6 @@ public:
     // Bytes the engine works in now: the lines at the lengths they wrap at, the all-passes, the
     // shimmer lines and the engine's own chunk buffers.
     std::size_t touchedBytes() const;
-    int tankLength() const { return tank.length(); }
     int tankCapacity() const { return tank.capacity(); }
     int cloudCapacity() const { return cloud.cloudCapacity(); }
     int predelayCapacity() const { return cloud.predelayCapacity(); }
@@ -108,7 +107,7 @@ private:
     bool wide = hasWideVectors();
     bool fitted = true;
 
-    uint32_t clock = 0;           // samples since preparation: the all-passes' shared write position
+    uint32_t clock = 0;           // samples since preparation: the 32-sample marks and the chunks' prefetch
     uint32_t prefetchedUntil = 0; // the clock up to which memory was last asked for
 
     static constexpr int padded = ControlChunk::padded;

@@ -51,8 +51,9 @@ void stepPhaseLanes(float* phases, const float* steps, int length)
 // A chunk's read runs in three passes, each over the whole chunk, all with the arithmetic of one
 // sample at a time. First, sample by sample with the lines in the lanes (two groups of four, or
 // all eight at once): the sine of each phase (read before the phase steps) and the modulated read
-// position, counted on the numbering's ring (ResizableLine), kept in t.reads. Moving, the lengths follow the size and the depth every sample;
-// settled, they are the same every sample (and the same bits).
+// position, counted on the numbering's ring (ResizableLine), kept in t.reads. Moving, the lengths
+// follow the size and the depth every sample; settled, they are the same every sample (and the
+// same bits).
 template <typename F, bool moving>
 void positionLanes(const TankRead& t, const ControlChunk& c)
 {

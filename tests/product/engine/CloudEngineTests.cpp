@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -78,30 +79,33 @@ TEST(CloudEngine, TheMemoryItWorksInFollowsTheSize)
     const Step steps[] = { { 48000, 1.0f, 20.0f, 512 * 1024 },  { 60000, 3.0f, 400.0f, 512 * 1024 },
                            { 120000, 0.1f, 0.0f, 1100 * 1024 }, { 336000, 2.0f, 120.0f, 300 * 1024 },
                            { 384000, 1.0f, 20.0f, 1100 * 1024 } };
-    size_t next = 0;
+    // The steps taken at their samples; `beforeChunk(step)` runs before every chunk, with the
+    // index of the step about to be taken or -1.
+    const auto render = [&](CloudEngine& engine, test::Stereo& signal, const std::function<void(int)>& beforeChunk) {
+        auto stepped = settings;
+        size_t next = 0;
+        test::renderInChunks(engine, signal, 256, [&](size_t offset) {
+            const auto stepping = next < std::size(steps) && offset >= steps[next].at;
+            beforeChunk(stepping ? static_cast<int>(next) : -1);
+            if (stepping)
+            {
+                stepped.size = steps[next].size;
+                stepped.predelay = steps[next].predelay;
+                engine.setSettings(stepped);
+                ++next;
+            }
+        });
+    };
     std::size_t largest = 0, smallest = fitted.memoryBytes();
-    test::renderInChunks(fitted, ours, 256, [&](size_t offset) {
+    render(fitted, ours, [&](int step) {
         largest = std::max(largest, fitted.touchedBytes());
         smallest = std::min(smallest, fitted.touchedBytes());
-        if (next < std::size(steps) && offset >= steps[next].at)
+        if (step >= 0)
         {
-            EXPECT_LE(fitted.touchedBytes(), steps[next].mostBytes) << "before step " << next;
-            settings.size = steps[next].size;
-            settings.predelay = steps[next].predelay;
-            fitted.setSettings(settings);
-            ++next;
+            EXPECT_LE(fitted.touchedBytes(), steps[step].mostBytes) << "before step " << step;
         }
     });
-    next = 0;
-    test::renderInChunks(whole, theirs, 256, [&](size_t offset) {
-        if (next < std::size(steps) && offset >= steps[next].at)
-        {
-            settings.size = steps[next].size;
-            settings.predelay = steps[next].predelay;
-            whole.setSettings(settings);
-            ++next;
-        }
-    });
+    render(whole, theirs, [](int) {});
 
     std::cout << "touched: " << smallest / 1024 << " to " << largest / 1024 << " kB; engine object " << sizeof(CloudEngine) / 1024
               << " kB, lines at most " << fitted.memoryBytes() / 1024 << " kB\n";
