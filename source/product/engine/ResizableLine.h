@@ -7,7 +7,7 @@
 //
 // Read positions are counted on a ring of a power-of-two `numbering` that never changes, as the
 // lines of the engine always were (a position's rounding depends on where it is counted from),
-// and mapped to the ring in memory (lanes::RingNewest): the samples are the same bits at any
+// and mapped to the ring in memory (lanes::ringShift): the samples are the same bits at any
 // length.
 #pragma once
 

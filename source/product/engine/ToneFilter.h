@@ -36,7 +36,7 @@ public:
     void tick(Float4 x, const Cutoff& cutoff, Float4& lowPass, Float4& highPass)
     {
         Float4 q1, q2;
-        tick(x, cutoff, q1, q2, 0);
+        advance(x, cutoff, q1, q2);
         lowPass = q2;
         highPass = x - cutoff.k * q1 - q2;
     }
@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    void tick(Float4 x, const Cutoff& c, Float4& q1, Float4& q2, int)
+    void advance(Float4 x, const Cutoff& c, Float4& q1, Float4& q2)
     {
         const auto q3 = x - ic2;
         q1 = c.a1 * ic1 + c.a2 * q3;
