@@ -1,5 +1,6 @@
 #include "VarySlider.h"
 
+#include "ContextMenuKey.h"
 #include "PropertyKeys.h"
 
 namespace tw
@@ -65,9 +66,10 @@ private:
 
 VarySlider::VarySlider()
 {
-    // Focus comes from the keyboard only: a click or a drag leaves it where it was.
+    // A click takes the focus (the editor shows no ring for it), so the arrow keys then move
+    // the knob the user touched last.
     setWantsKeyboardFocus(true);
-    setMouseClickGrabsKeyboardFocus(false);
+    setMouseClickGrabsKeyboardFocus(true);
 }
 
 float VarySlider::currentRange() const
@@ -104,9 +106,14 @@ void VarySlider::setValueAsEdit(double newValue)
 
 void VarySlider::changeRangeBy(float delta)
 {
-    if (!canVary() || !isEnabled())
+    setRangeAsEdit(currentRange() + delta);
+}
+
+void VarySlider::setRangeAsEdit(float newRange)
+{
+    if (!canVary() || !isEnabled() || !std::isfinite(newRange))
         return;
-    const auto range = juce::jlimit(0.0f, 0.5f, currentRange() + delta);
+    const auto range = juce::jlimit(0.0f, 0.5f, newRange);
     if (range == currentRange())
         return;
     // The range edit's own start and end make it one undo step, as an Alt+drag does.
@@ -167,9 +174,29 @@ bool VarySlider::keyChangesRange(const juce::KeyPress& key)
     return true;
 }
 
+void VarySlider::armRangeDrag()
+{
+    if (!canVary() || !isEnabled())
+        return;
+    rangeDragArmed = true;
+    setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
+}
+
 bool VarySlider::keyPressed(const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
+    if (isContextMenuKey(key) && onContextMenu)
+    {
+        setFocusFromKeys(*this, true);
+        onContextMenu(std::nullopt);
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && rangeDragArmed)
+    {
+        rangeDragArmed = false;
+        setMouseCursor(juce::MouseCursor::NormalCursor);
+        return true;
+    }
     if (!isEnabled() || mods.isCommandDown() || mods.isCtrlDown())
         return false; // Ctrl+Z and the like are the editor's
     setFocusFromKeys(*this, true);
@@ -184,6 +211,19 @@ bool VarySlider::keyPressed(const juce::KeyPress& key)
     if (mods.isAltDown())
         return canVary() && keyChangesRange(key);
     return keyChangesValue(key);
+}
+
+// The context-menu key reaches components only as a key state.
+bool VarySlider::keyStateChanged(bool isKeyDown)
+{
+    const auto down = isKeyDown && isContextMenuKeyDown();
+    const auto pressed = down && !menuKeyWasDown;
+    menuKeyWasDown = down;
+    if (!pressed || !onContextMenu)
+        return false;
+    setFocusFromKeys(*this, true);
+    onContextMenu(std::nullopt);
+    return true;
 }
 
 void VarySlider::focusGained(FocusChangeType)
@@ -209,17 +249,30 @@ void VarySlider::showRange(float range)
         parent->repaint();
 }
 
+void VarySlider::startRangeDrag(const juce::MouseEvent& e)
+{
+    rangeDrag = true;
+    dragStartRange = currentRange();
+    dragStartY = e.position.y;
+    if (onRangeEditStart)
+        onRangeEditStart();
+    repaint();
+}
+
 void VarySlider::mouseDown(const juce::MouseEvent& e)
 {
-    if (e.mods.isAltDown() && canVary() && isEnabled())
+    if (e.mods.isPopupMenu())
     {
-        rangeDrag = true;
-        dragStartRange = currentRange();
-        dragStartY = e.position.y;
-        if (onRangeEditStart)
-            onRangeEditStart();
-        repaint();
-        return;
+        rangeDragArmed = false;
+        setMouseCursor(juce::MouseCursor::NormalCursor);
+        if (onContextMenu)
+            return onContextMenu(e.getScreenPosition());
+    }
+    if ((e.mods.isAltDown() || rangeDragArmed) && canVary() && isEnabled())
+    {
+        rangeDragArmed = false;
+        setMouseCursor(juce::MouseCursor::NormalCursor);
+        return startRangeDrag(e);
     }
     juce::Slider::mouseDown(e);
 }

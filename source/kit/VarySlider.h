@@ -6,7 +6,9 @@
 // Keys, once the keyboard has focused it: Up/Right and Down/Left step by a hundredth of the
 // travel (Shift a thousandth), Page Up/Down by a tenth, Home to the default, End to the maximum;
 // Alt with the arrows (or Page keys) widens or narrows the Vary range by 1 % (10 %); Return asks
-// the owner for a typed value. Every key edit runs through `runEdits` inside one change gesture.
+// the owner for a typed value; Shift+F10 and the context-menu key open the owner's menu, as a
+// right-click does. A click gives the slider the keyboard focus (without a ring) so the arrows
+// work on the knob the user just touched. Every key edit runs through `runEdits` inside one change gesture.
 // Screen readers read the value text with the Vary range ("6.00 s, Vary ±25 %").
 #pragma once
 
@@ -15,6 +17,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 
 namespace tw
 {
@@ -32,9 +35,12 @@ public:
     std::function<void()> onRangeEditEnd;
     std::function<float()> getLiveOffset;
 
-    // How key edits run (each one undo step in an editor) and what Return does; both may be empty.
+    // How key edits run (each one undo step in an editor), what Return does, and what a
+    // right-click (at its screen position) or the context-menu keys (no position) do; each may
+    // be empty.
     EditRunner runEdits;
     std::function<void()> onReturnKey;
+    std::function<void(std::optional<juce::Point<int>> clickedAt)> onContextMenu;
 
     bool canVary() const { return getRange != nullptr && setRange != nullptr; }
     bool isRangeDragging() const { return rangeDrag; }
@@ -48,12 +54,19 @@ public:
     void setValueAsEdit(double newValue);
     // Widens or narrows the Vary range from the keyboard: one edit.
     void changeRangeBy(float delta);
+    // Sets the Vary range (clamped to 0..0.5) as one edit.
+    void setRangeAsEdit(float range);
+    // The next plain drag on the dial sets the Vary range instead of the value (once), for
+    // desktops that keep Alt+drag for moving windows. Escape or a right-click disarms it.
+    void armRangeDrag();
+    bool isRangeDragArmed() const { return rangeDragArmed; }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void mouseDoubleClick(const juce::MouseEvent& e) override;
     bool keyPressed(const juce::KeyPress& key) override;
+    bool keyStateChanged(bool isKeyDown) override;
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
@@ -68,7 +81,11 @@ private:
     bool keyChangesRange(const juce::KeyPress& key);
     void valueSpoken();
 
+    void startRangeDrag(const juce::MouseEvent& e);
+
     bool rangeDrag = false;
+    bool rangeDragArmed = false;
+    bool menuKeyWasDown = false;
     float dragStartRange = 0.0f;
     float dragStartY = 0.0f;
 };

@@ -2,6 +2,7 @@
 #include "MessagePump.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #undef KeyPress // X's event type, not JUCE's class
 
 namespace test
@@ -132,6 +133,21 @@ void DesktopMouse::key(const juce::KeyPress& key)
 {
     if (peer != nullptr)
         peer->handleKeyPress(key);
+}
+
+void DesktopMouse::pressDisplayKey(unsigned long keysym)
+{
+    auto* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return;
+    const auto code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XFlush(display);
+    pumpMessages(30);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+    XCloseDisplay(display);
+    pumpMessages(30);
 }
 
 void DesktopMouse::type(const juce::String& text)

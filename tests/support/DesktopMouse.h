@@ -35,6 +35,9 @@ public:
     bool focusWindow();
     void key(const juce::KeyPress& key);
     void type(const juce::String& text);
+    // A key pressed and released on the display's own keyboard (an X keysym), for keys JUCE
+    // reports only as key states: it reaches whichever window holds the system's focus.
+    static void pressDisplayKey(unsigned long keysym);
 
     // Holds modifier keys as the keyboard would, for code that asks for the current modifiers.
     static void holdModifiers(juce::ModifierKeys mods);

@@ -82,14 +82,20 @@ bool EditorKeyboard::keyPressed(const juce::KeyPress& key)
 
 // A press anywhere is the mouse's: rings go, and a control the keyboard had focused gives the
 // focus back to the editor, so keys never act on a control the user has since left with the
-// mouse. Text fields keep theirs: a click on a value pill opens one that must take the typing.
-void EditorKeyboard::mouseDown(const juce::MouseEvent&)
+// mouse. The control pressed keeps it (a knob just clicked takes the arrows; buttons never take
+// it from a click), and so do text fields: a click on a value pill opens one for the typing.
+void EditorKeyboard::mouseDown(const juce::MouseEvent& e)
 {
     tw::setFocusFromKeys(editor, false);
     keyboardPlace = nullptr;
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     if (focused == nullptr || focused == &editor || !editor.isParentOf(focused))
         return;
+    if (focused == e.originalComponent || focused->isParentOf(e.originalComponent))
+    {
+        keyboardPlace = focused; // kept when the window's focus comes back (X11 sends it again on its own)
+        return;
+    }
     tw::OrderedFocusTraverser traverser(editor, order, true);
     if (traverser.entryFor(focused) == focused)
         editor.grabKeyboardFocus();

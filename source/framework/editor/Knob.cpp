@@ -1,5 +1,6 @@
 #include "Knob.h"
 
+#include "KnobMenu.h"
 #include "framework/processor/BaseProcessor.h"
 #include "kit/Fonts.h"
 #include "kit/HelpTexts.h"
@@ -75,6 +76,7 @@ Knob::Knob(BaseProcessor& owner, const juce::String& paramID, const juce::String
         if (valueEntry.isVisible())
             valueEntry.open(true);
     };
+    slider.onContextMenu = [this](std::optional<juce::Point<int>> clickedAt) { KnobMenu::show(*this, clickedAt); };
 
     addAndMakeVisible(label);
     addAndMakeVisible(slider);
@@ -196,7 +198,7 @@ void Knob::setCellMetrics(const KnobMetrics& metrics, float referenceWidth)
 
 bool Knob::showsRangeText()
 {
-    if (slider.isRangeDragging())
+    if (slider.isRangeDragging() || slider.isRangeDragArmed())
         return true;
     return slider.isMouseOver(true) && slider.canVary() && slider.getRange() > 0.0f
            && juce::ModifierKeys::getCurrentModifiers().isAltDown();

@@ -44,6 +44,8 @@ public:
     // The value pill's text field (cell arrangement with a value row only).
     KnobValueEntry& getValueEntry() { return valueEntry; }
     juce::Label& getLabel() { return label; }
+    juce::RangedAudioParameter* getParameter() const { return parameter; }
+    BaseProcessor& getProcessor() const { return processor; }
     const juce::String& getCaptionName() const { return name; }
 
     void paint(juce::Graphics& g) override;
