@@ -228,12 +228,20 @@ TEST_F(EditorUse, TheSaveDialogTypesIntoTheNameAndNeverReplacesUnasked)
     EXPECT_EQ(modalDialog(), dialog);
     EXPECT_EQ(presetFile("User", "Keep Me").loadFileAsString(), kept);
 
-    // Replace writes the sound and closes the dialog.
-    click(*find<juce::TextButton>(*dialog, "Save"));
+    // Replace writes the sound and closes the dialog and the question, the keys coming from the
+    // display's own keyboard as a user's do (JUCE's button shortcuts read the key state).
+    editor->getPeer()->grabFocus();
+    test::pumpMessages(100);
+    test::DesktopMouse::pressDisplayKey(0xff0d); // Return: Save
+    test::pumpMessages(100);
     question = modalDialog();
     ASSERT_NE(question, nullptr);
-    click(*find<juce::TextButton>(*question, "Replace"));
+    EXPECT_EQ(question->getName(), "Replace preset?");
+    test::DesktopMouse::pressDisplayKey(0xff0d); // Return: Replace
+    test::pumpMessages(200);
     EXPECT_EQ(modalDialog(), nullptr);
+    for (auto* child : editor->getChildren())
+        EXPECT_EQ(dynamic_cast<juce::AlertWindow*>(child), nullptr) << "still shown: " << child->getName();
     EXPECT_NE(presetFile("User", "Keep Me").loadFileAsString(), kept);
     EXPECT_EQ(shownName(), "Keep Me");
 }

@@ -96,9 +96,11 @@ void SavePresetDialog::showReason(const juce::String& message)
         field->grabKeyboardFocus();
 }
 
+// A real Return reaches the dialog twice: as a key press (AlertWindow's shortcut handling) and as
+// a key state (the button's own shortcut). Once asked or saved, further presses do nothing.
 void SavePresetDialog::trySave()
 {
-    if (!actions.save)
+    if (!actions.save || saved || replaceQuestion != nullptr)
         return;
     const auto name = getTextEditorContents("name").trim();
     const auto category = getTextEditorContents("category").trim();
@@ -129,11 +131,12 @@ void SavePresetDialog::trySave()
 
 void SavePresetDialog::write(const juce::String& name, const juce::String& category)
 {
-    if (!actions.save)
+    if (!actions.save || saved)
         return;
     if (!actions.save(name, category))
         return showReason("\"" + name + "\" could not be written to " + actions.folderShown
                           + ". Check that the folder exists and can be written.");
+    saved = true;
     exitModalState(saveResult);
 }
 

@@ -52,6 +52,7 @@ private:
     juce::Label reason;
     juce::Component::SafePointer<juce::AlertWindow> replaceQuestion;
     float scale;
+    bool saved = false;
 };
 
 } // namespace ambient
