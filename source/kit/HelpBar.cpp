@@ -116,6 +116,7 @@ HelpBar::Shown HelpBar::describe(const juce::Component* underMouse, const juce::
 void HelpBar::showNotice(const juce::String& name, const juce::String& text, int milliseconds)
 {
     notice = { name, text, {} };
+    noticeSubjectKnown = false;
     noticeEnds = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(std::max(milliseconds, 0));
     if (!(shown == notice))
     {
@@ -126,8 +127,15 @@ void HelpBar::showNotice(const juce::String& name, const juce::String& text, int
 
 bool HelpBar::showFor(const juce::Component* underMouse)
 {
-    const auto noticeShowing = notice.name.isNotEmpty()
-                               && static_cast<juce::int32>(noticeEnds - juce::Time::getMillisecondCounter()) > 0;
+    auto noticeShowing = notice.name.isNotEmpty() && static_cast<juce::int32>(noticeEnds - juce::Time::getMillisecondCounter()) > 0;
+    // A notice is about what the user was at: moving to another control ends it early.
+    if (noticeShowing && !noticeSubjectKnown)
+    {
+        noticeSubject = underMouse;
+        noticeSubjectKnown = true;
+    }
+    else if (noticeShowing && underMouse != noticeSubject)
+        noticeShowing = false;
     if (!noticeShowing)
         notice = {};
     const auto next = noticeShowing ? notice : describe(underMouse, getParentComponent());

@@ -22,7 +22,8 @@ public:
     ~HelpBar() override;
 
     void setIdleText(const juce::String& text);
-    // Shows a name and a sentence instead of the help for a few seconds (or until the next notice).
+    // Shows a name and a sentence instead of the help for a few seconds, until the next notice,
+    // or until the mouse moves to another control.
     void showNotice(const juce::String& name, const juce::String& text, int milliseconds = 5000);
     void setScale(float newScale);
 
@@ -46,6 +47,8 @@ private:
     Shown shown;
     Shown notice;
     juce::uint32 noticeEnds = 0;
+    const juce::Component* noticeSubject = nullptr; // compared, never followed
+    bool noticeSubjectKnown = false;
     float scale = 1.0f;
     const juce::Component* lastUnderMouse = nullptr; // compared, never followed
     const juce::Component* lastFocused = nullptr;

@@ -16,49 +16,68 @@ using test::settleMs;
 //==============================================================================
 TEST_F(EditorUse, AValueIsTypedOnTheKnobsPillAsOneUndoStep)
 {
-    auto& decay = knob("decay");
-    auto& entry = decay.getValueEntry();
-    ASSERT_TRUE(entry.isVisible());
+    ASSERT_TRUE(knob("decay").getValueEntry().isVisible());
     ASSERT_TRUE(mouse->focusWindow());
 
+    // What the user means, in the control's unit or a relative of it; unreadable text keeps the
+    // value and the help bar says why. Escape keeps it too.
+    constexpr float refused = -1.0e9f;
     struct Case
     {
+        const char* id;
+        float before;
         const char* typed;
-        int finishKey;
-        bool applies;
+        float expected; // plain value after Return, or `refused`
+        int finishKey = juce::KeyPress::returnKey;
     };
-    const Case cases[] = { { "12", juce::KeyPress::returnKey, true },   { "abc", juce::KeyPress::returnKey, true },
-                           { "nan", juce::KeyPress::returnKey, true },  { "1e999", juce::KeyPress::returnKey, true },
-                           { "2.5 s", juce::KeyPress::returnKey, true }, { "40", juce::KeyPress::escapeKey, false } };
+    const Case cases[] = {
+        { "decay", 30.0f, "12", 12.0f },           { "decay", 30.0f, "2.5 s", 2.5f },
+        { "decay", 30.0f, "1,5", 1.5f },           { "decay", 30.0f, "3 ms", 1.0f }, // 0.003 s: the range's floor
+        { "decay", 20.0f, "abc", refused },        { "decay", 20.0f, "nan", refused },
+        { "decay", 20.0f, "1e999", refused },      { "decay", 30.0f, "40", refused, juce::KeyPress::escapeKey },
+        { "highcut", 5000.0f, "12k", 12000.0f },   { "highcut", 5000.0f, "12 kHz", 12000.0f },
+        { "highcut", 5000.0f, "2.5k", 2500.0f },   { "highcut", 5000.0f, "12.00 kHz", 12000.0f },
+        { "highcut", 5000.0f, "800 Hz", 1000.0f }, { "highcut", 5000.0f, "12 ms", refused },
+        { "predelay", 20.0f, "0.1s", 100.0f },     { "predelay", 20.0f, "35 ms", 35.0f },
+        { "output", 0.0f, "-inf", -24.0f },        { "output", 0.0f, "-3 dB", -3.0f },
+        { "mix", 40.0f, "55 %", 55.0f },           { "mix", 40.0f, "-inf", refused },
+    };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.typed);
-        setPlain("decay", 30.0f);
-        const auto before = parameter("decay").getValue();
-        click(entry);
-        ASSERT_TRUE(entry.isOpen());
-        auto* field = entry.getField();
-        EXPECT_TRUE(field->hasKeyboardFocus(false));
-        EXPECT_EQ(field->getText(), decay.getSlider().getTextFromValue(30.0));
-        EXPECT_EQ(field->getHighlightedText(), field->getText()); // all selected: typing replaces it
+        SCOPED_TRACE(juce::String(c.id) + " " + c.typed);
+        auto& k = knob(c.id);
+        auto& field = k.getValueEntry();
+        setPlain(c.id, c.before);
+        const auto before = parameter(c.id).getValue();
+        const auto steps = processor.getHistorySize();
+        click(field);
+        ASSERT_TRUE(field.isOpen());
+        EXPECT_TRUE(field.getField()->hasKeyboardFocus(false));
+        EXPECT_EQ(field.getField()->getText(), k.getSlider().getTextFromValue(c.before));
+        EXPECT_EQ(field.getField()->getHighlightedText(), field.getField()->getText()); // all selected: typing replaces it
 
         mouse->type(c.typed);
         mouse->key(juce::KeyPress(c.finishKey));
         test::pumpMessages(settleMs);
-        EXPECT_FALSE(entry.isOpen());
-
-        const auto after = parameter("decay").getValue();
-        ASSERT_TRUE(std::isfinite(after));
-        if (!c.applies)
+        EXPECT_FALSE(field.isOpen());
+        if (c.expected == refused)
         {
-            EXPECT_EQ(after, before);
+            EXPECT_EQ(parameter(c.id).getValue(), before);
+            EXPECT_EQ(processor.getHistorySize(), steps);
+            if (c.finishKey == juce::KeyPress::returnKey)
+            {
+                const auto shown = editor->getHelpBar().getShown();
+                EXPECT_EQ(shown.name, k.getCaptionName());
+                EXPECT_TRUE(shown.text.contains("stays")) << shown.text;
+            }
             continue;
         }
-        // The host's own door: whatever the parameter makes of the text, nothing else.
-        EXPECT_NEAR(after, juce::jlimit(0.0f, 1.0f, parameter("decay").getValueForText(c.typed)), 1.0e-6f);
+        EXPECT_NEAR(plain(c.id), c.expected, 1.0e-3f * std::max(1.0f, std::abs(c.expected)));
         processor.undo();
-        EXPECT_NEAR(parameter("decay").getValue(), before, 1.0e-6f);
+        EXPECT_NEAR(parameter(c.id).getValue(), before, 1.0e-6f);
     }
+    auto& decay = knob("decay");
+    auto& entry = decay.getValueEntry();
 
     // A click elsewhere cancels; a double-click on the dial still resets.
     setPlain("decay", 30.0f);

@@ -1,6 +1,9 @@
 #include "Knob.h"
 
+#include "EditorBase.h"
 #include "KnobMenu.h"
+#include "framework/processor/ParameterFactory.h"
+#include "framework/processor/TypedValue.h"
 #include "framework/processor/BaseProcessor.h"
 #include "kit/Fonts.h"
 #include "kit/HelpTexts.h"
@@ -82,14 +85,20 @@ Knob::Knob(BaseProcessor& owner, const juce::String& paramID, const juce::String
     addAndMakeVisible(slider);
 }
 
-// Typed text goes through the parameter's own conversion, as a host's does, and is one undo step.
+// Typed text is read in the parameter's unit and its relatives ("12k", "0.1 s", "-inf") and is
+// one undo step; text that cannot be read leaves the value alone, and the help bar says why.
 void Knob::applyTypedValue(const juce::String& text)
 {
     if (parameter == nullptr || text.trim().isEmpty())
         return;
-    const auto value = parameter->getValueForText(text.trim());
-    if (!std::isfinite(value))
+    const auto typed = readTypedValue(text, unitOf(*parameter));
+    if (!typed.isRead())
+    {
+        if (auto* editor = findParentComponentOfClass<EditorBase>())
+            editor->getHelpBar().showNotice(name, typed.reason + "; the value stays " + valueText());
         return;
+    }
+    const auto value = typed.isMinimum ? 0.0f : juce::jlimit(0.0f, 1.0f, parameter->convertTo0to1(*typed.value));
     auto* target = parameter;
     processor.performUndoable([target, value] {
         target->beginChangeGesture();

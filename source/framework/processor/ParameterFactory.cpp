@@ -1,6 +1,7 @@
 #include "ParameterFactory.h"
 
 #include "DocumentNumbers.h"
+#include "TypedValue.h"
 
 #include <cmath>
 
@@ -59,6 +60,14 @@ float textToValue(const juce::String& text)
     return textToValue(text, 0.0f);
 }
 
+juce::String unitOf(const juce::RangedAudioParameter& parameter)
+{
+    const auto text = parameter.getText(0.0f, 0);
+    const auto space = text.lastIndexOfChar(' ');
+    const auto unit = space > 0 ? text.substring(space + 1) : juce::String();
+    return unit == "kHz" ? juce::String("Hz") : unit;
+}
+
 void addFloat(juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
               float start, float end, float defaultValue, const char* unit, float centre)
 {
@@ -68,8 +77,11 @@ void addFloat(juce::AudioProcessorValueTreeState::ParameterLayout& layout, const
     const juce::String unitText(unit);
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction([unitText](float value, int) { return valueToText(value, unitText); })
-                          .withValueFromStringFunction([defaultValue](const juce::String& text) {
-                              return textToValue(text, defaultValue);
+                          .withValueFromStringFunction([defaultValue, unitText, start](const juce::String& text) {
+                              const auto typed = readTypedValue(text, unitText);
+                              if (typed.isMinimum)
+                                  return start;
+                              return typed.value ? *typed.value : textToValue(text, defaultValue);
                           });
 
     layout.add(std::make_unique<juce::AudioParameterFloat>(juce::ParameterID(id, 1), name, range, defaultValue,

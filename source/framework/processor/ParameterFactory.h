@@ -17,9 +17,14 @@ juce::String valueToText(float value, const juce::String& unit);
 
 // The number at the start of the text, in the parameter's own unit; units after it are ignored.
 // Text that does not start with a number, or a number that is not finite ("1e999"), gives the
-// fallback: a parameter uses its default, so that typed nonsense never reaches the sound.
+// fallback: a parameter uses its default, so that typed nonsense never reaches the sound. A
+// parameter reads a host's text with readTypedValue first (units and their prefixes), and with
+// this only where that refuses it.
 float textToValue(const juce::String& text, float fallback);
 float textToValue(const juce::String& text); // fallback 0
+
+// The unit a float parameter's value texts carry ("s", "Hz", "%", ...; empty for none).
+juce::String unitOf(const juce::RangedAudioParameter& parameter);
 
 void addFloat(juce::AudioProcessorValueTreeState::ParameterLayout& layout, const char* id, const char* name,
               float start, float end, float defaultValue, const char* unit, float centre);

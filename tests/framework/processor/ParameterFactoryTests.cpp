@@ -1,4 +1,5 @@
 #include "framework/processor/ParameterFactory.h"
+#include "framework/processor/TypedValue.h"
 #include "support/TestProcessor.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,45 @@ TEST(ParameterFactory, TextReadsTheLeadingNumberOnly)
         EXPECT_FLOAT_EQ(ambient::textToValue(text), expected) << text;
 }
 
+TEST(ParameterFactory, TypedValuesAreReadInTheirUnitsOrRefusedWithAReason)
+{
+    constexpr float refused = -1.0e9f, minimum = -2.0e9f;
+    struct Case
+    {
+        const char* text;
+        const char* unit;
+        float expected;
+    };
+    const Case cases[] = {
+        { "12k", "Hz", 12000.0f },    { "12 kHz", "Hz", 12000.0f }, { "12.00 kHz", "Hz", 12000.0f },
+        { "2.5K", "Hz", 2500.0f },    { "800 hz", "Hz", 800.0f },   { "440", "Hz", 440.0f },
+        { "0.1s", "ms", 100.0f },     { "35 ms", "ms", 35.0f },     { "3 ms", "s", 0.003f },
+        { "1,5", "s", 1.5f },         { " +7 s ", "s", 7.0f },      { "-3dB", "dB", -3.0f },
+        { "-inf", "dB", minimum },    { "-INF dB", "dB", minimum }, { "55 %", "%", 55.0f },
+        { "1e3", "%", 1000.0f },      { "abc", "s", refused },      { "nan", "s", refused },
+        { "inf", "dB", refused },     { "1e999", "s", refused },    { "", "s", refused },
+        { "-inf", "%", refused },     { "12 ms", "Hz", refused },   { "5 s", "%", refused },
+        { "1,000.5", "Hz", refused }, { "1,2,3", "s", refused },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.text) + " in " + c.unit);
+        const auto typed = ambient::readTypedValue(c.text, c.unit);
+        if (c.expected == refused)
+        {
+            EXPECT_FALSE(typed.isRead());
+            EXPECT_TRUE(typed.reason.isNotEmpty());
+        }
+        else if (c.expected == minimum)
+            EXPECT_TRUE(typed.isMinimum);
+        else
+        {
+            ASSERT_TRUE(typed.value.has_value());
+            EXPECT_FLOAT_EQ(*typed.value, c.expected);
+        }
+    }
+}
+
 TEST(ParameterFactory, SkewPutsTheCentreAtHalfTravel)
 {
     EXPECT_NEAR(ambient::skewForCentre(1.0f, 60.0f, 8.0f), 0.3252f, 1.0e-4f);
@@ -61,8 +101,11 @@ TEST(ParameterFactory, AddFloatBuildsAParameterWithTheSharedTexts)
     EXPECT_EQ(parameter->getText(0.0f, 0), "100 Hz");
     EXPECT_EQ(parameter->getText(1.0f, 0), "10.00 kHz");
     EXPECT_NEAR(parameter->convertFrom0to1(0.5f), 1000.0f, 0.05f);
-    EXPECT_FLOAT_EQ(parameter->convertFrom0to1(parameter->getValueForText("12 kHz")), 100.0f);
+    // A host's text is read with its units; what cannot be read gives the default.
+    EXPECT_FLOAT_EQ(parameter->convertFrom0to1(parameter->getValueForText("2.5 kHz")), 2500.0f);
+    EXPECT_FLOAT_EQ(parameter->convertFrom0to1(parameter->getValueForText("12 kHz")), 10000.0f);
     EXPECT_FLOAT_EQ(parameter->convertFrom0to1(parameter->getValueForText("2500")), 2500.0f);
+    EXPECT_NEAR(parameter->convertFrom0to1(parameter->getValueForText("tone")), 1000.0f, 0.05f);
     EXPECT_EQ(parameter->getLabel(), "");
     EXPECT_TRUE(parameter->isAutomatable());
     EXPECT_FALSE(parameter->isMetaParameter());
