@@ -50,6 +50,7 @@ Halcyra::Halcyra()
     , cells(fetchCells())
 {
     excludeFromRandom({ "output", "mix", "freeze" });
+    rememberPresetSound(); // "Init", as built
 }
 
 Halcyra::~Halcyra()

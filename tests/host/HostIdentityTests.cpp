@@ -80,7 +80,9 @@ TEST_F(HostIdentity, ReadsTypedTextInTheParametersUnit)
 {
     const std::tuple<const char*, const char*, const char*> cases[] = {
         { "damping", "35", "35.0 %" },
-        { "highcut", "12 kHz", "1.00 kHz" }, // 12 Hz, limited to the range
+        { "highcut", "12 kHz", "12.00 kHz" },
+        { "highcut", "2.5k", "2.50 kHz" },
+        { "predelay", "0.1 s", "100 ms" },
         { "decay", "12.5", "12.5 s" },
         { "decay", "none", "8.00 s" }, // no number: the default
         { "interval", "+7", "+7" },

@@ -266,6 +266,52 @@ TEST_F(EditorUse, TheSaveDialogTypesIntoTheNameAndNeverReplacesUnasked)
 }
 
 //==============================================================================
+// The name has a slot of its own: a long name moves no button (the next click on "save" saved
+// before, and loaded Init and lost the sound); the name is marked while the sound differs from
+// the preset it names, and undo back to the preset clears the mark.
+TEST_F(EditorUse, ThePresetNameKeepsItsSlotAndIsMarkedWhileTheSoundDiffers)
+{
+    auto& bar = editor->getPresetBar();
+    const auto save = barButton("save").getBounds(), next = barButton("next").getBounds(), previous = barButton("prev").getBounds();
+    const auto longName = juce::String::repeatedString("Evening ", 12).substring(0, 99);
+    writePreset("User", longName);
+    ASSERT_TRUE(processor.loadUserPreset(presetFile("User", longName)));
+    test::pumpMessages(settleMs);
+    ASSERT_EQ(shownName(), longName);
+    EXPECT_EQ(barButton("save").getBounds(), save);
+    EXPECT_EQ(barButton("next").getBounds(), next);
+    EXPECT_EQ(barButton("prev").getBounds(), previous);
+    EXPECT_FALSE(bar.showsEdited());
+
+    // A knob turned with the mouse marks the name within a quarter of a second.
+    auto& dial = knob("decay").getSlider();
+    const auto centre = dial.getLocalBounds().getCentre().toFloat();
+    mouse->press(dial, centre);
+    for (int step = 1; step <= 4; ++step)
+        mouse->drag(dial, centre - juce::Point<float>(0.0f, 8.0f * static_cast<float>(step)));
+    mouse->release(dial, centre - juce::Point<float>(0.0f, 32.0f));
+    test::pumpMessages(ambient::PresetBar::editCheckMs + 100);
+    EXPECT_TRUE(bar.showsEdited());
+    EXPECT_TRUE(bar.getNameButton().getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString().endsWith(", edited"));
+    EXPECT_TRUE(test::writeTestPicture(editor->createComponentSnapshot(editor->getLocalBounds(), true, 2.0f), "halcyra-edited-name.png"));
+
+    // Undo back to the preset's sound clears it; Random marks it again; the click on save opens
+    // the save dialog, and saving makes the saved sound the preset's.
+    processor.undo();
+    test::pumpMessages(settleMs);
+    EXPECT_FALSE(bar.showsEdited());
+    click(*find<juce::TextButton>(editor->getRandomBar(), "Random"));
+    EXPECT_TRUE(bar.showsEdited());
+    click(barButton("save"));
+    ASSERT_NE(modalDialog(), nullptr);
+    modalDialog()->getTextEditor("name")->setText("Randomised");
+    click(*find<juce::TextButton>(*modalDialog(), "Save"));
+    EXPECT_EQ(modalDialog(), nullptr);
+    EXPECT_EQ(shownName(), "Randomised");
+    EXPECT_FALSE(bar.showsEdited());
+}
+
+//==============================================================================
 // Pixels of one colour, within a little, in a picture.
 int countColour(const juce::Image& image, juce::Colour colour, int tolerance = 6)
 {

@@ -71,7 +71,9 @@ TEST_F(HalcyraTest, TypedTextIsReadInTheParametersUnit)
     };
 
     EXPECT_FLOAT_EQ(typed("damping", "35"), 35.0f);
-    EXPECT_FLOAT_EQ(typed("highcut", "12 kHz"), 1000.0f); // 12 Hz, limited by the range
+    EXPECT_FLOAT_EQ(typed("highcut", "12 kHz"), 12000.0f);
+    EXPECT_FLOAT_EQ(typed("predelay", "0.1 s"), 100.0f);
+    EXPECT_FLOAT_EQ(typed("output", "-inf"), -24.0f);
     EXPECT_FLOAT_EQ(typed("decay", "fast"), 8.0f);        // no number gives the default
     EXPECT_FLOAT_EQ(typed("output", "-30 dB"), -24.0f);
     EXPECT_FLOAT_EQ(typed("interval", "+7"), 1.0f);

@@ -55,7 +55,11 @@ private:
     {
         explicit Name(juce::Button& b) : button(b) {}
         bool isReadOnly() const override { return true; }
-        juce::String getCurrentValueAsString() const override { return button.getButtonText(); }
+        juce::String getCurrentValueAsString() const override
+        {
+            const auto* name = dynamic_cast<const PresetBar::NameButton*>(&button);
+            return button.getButtonText() + (name != nullptr && name->edited ? ", edited" : "");
+        }
         void setValueAsString(const juce::String&) override {}
         juce::Button& button;
     };
@@ -76,10 +80,22 @@ std::unique_ptr<juce::AccessibilityHandler> PresetBar::NameButton::createAccessi
 void PresetBar::NameButton::paintButton(juce::Graphics& g, bool highlighted, bool)
 {
     const auto h = static_cast<float>(getHeight());
+    const auto font = compactName ? tw::archivoMediumFont(12.5f * h / 22.0f)
+                                  : tw::archivoMediumFont(std::min(0.56f * h, 13.5f) * std::max(h / 26.0f, 1.0f));
     g.setColour(juce::Colour(highlighted ? 0xffffffffu : nameColour));
-    g.setFont(compactName ? tw::archivoMediumFont(12.5f * h / 22.0f)
-                          : tw::archivoMediumFont(std::min(0.56f * h, 13.5f) * std::max(h / 26.0f, 1.0f)));
-    g.drawFittedText(getButtonText(), 0, 0, getWidth(), getHeight(), juce::Justification::centred, 1, 0.8f);
+    g.setFont(font);
+    if (!edited)
+    {
+        g.drawFittedText(getButtonText(), 0, 0, getWidth(), getHeight(), juce::Justification::centred, 1, 0.8f);
+        return;
+    }
+    // The name (shortened where it must be) and the mark after it, centred as one.
+    const auto mark = juce::String(" *");
+    const auto markWidth = juce::roundToInt(font.getStringWidthFloat(mark));
+    const auto nameWidth = std::min(juce::roundToInt(font.getStringWidthFloat(getButtonText())) + 1, std::max(0, getWidth() - markWidth));
+    const auto x = (getWidth() - nameWidth - markWidth) / 2;
+    g.drawFittedText(getButtonText(), x, 0, nameWidth, getHeight(), juce::Justification::centredRight, 1, 0.8f);
+    g.drawText(mark, x + nameWidth, 0, markWidth, getHeight(), juce::Justification::centredLeft, false);
 }
 
 PresetBar::PresetBar(BaseProcessor& owner) : processor(owner)
@@ -99,12 +115,13 @@ PresetBar::PresetBar(BaseProcessor& owner) : processor(owner)
     tw::setHelp(saveButton, "Save preset", "Save the current sound as a user preset");
 
     processor.addChangeListener(this);
-    takeSlotNames({}); // the programs' names at once, the user presets' when their scan comes in
     refresh();
+    startTimer(editCheckMs);
 }
 
 PresetBar::~PresetBar()
 {
+    stopTimer();
     processor.removeChangeListener(this);
     // Dialogs open when the editor closes go with it: a Save pressed later could not save.
     delete saveDialog.getComponent();
@@ -136,13 +153,13 @@ std::vector<juce::Component*> PresetBar::readingOrder()
 
 void PresetBar::refresh()
 {
-    scanner.scan([this](const std::vector<UserPresetInfo>& presets) { takeSlotNames(presets); });
     const auto name = processor.getPresetName();
     const auto changed = name != nameButton.getButtonText();
     nameButton.setButtonText(name);
     if (centredLayout)
         resized();
     nameButton.repaint();
+    refreshEdited();
 
     // Stepping from the keyboard: the new name is said as soon as it shows.
     if (changed && hasKeyboardFocus(true))
@@ -153,33 +170,23 @@ void PresetBar::refresh()
     }
 }
 
-// The widest of the names the user can step to, measured once per scan.
-void PresetBar::takeSlotNames(const std::vector<UserPresetInfo>& presets)
-{
-    const auto font = tw::archivoMediumFont(12.5f);
-    auto widest = 0.0f;
-    const auto consider = [&](const juce::String& name) {
-        if (const auto width = font.getStringWidthFloat(name); width > widest)
-        {
-            widest = width;
-            widestSlotName = name;
-        }
-    };
-    widestSlotName = {};
-    for (int i = 0; i < processor.getNumPrograms(); ++i)
-        consider(processor.getProgramName(i));
-    for (const auto& preset : presets)
-        consider(preset.name);
-    if (centredLayout)
-        resized();
-}
-
 void PresetBar::resized()
 {
     if (centredLayout)
         layOutCentred(getWidth(), getHeight());
     else
         layOutPlain(getWidth(), getHeight());
+}
+
+void PresetBar::refreshEdited()
+{
+    const auto edited = processor.soundDiffersFromPreset();
+    if (edited == nameButton.edited)
+        return;
+    nameButton.edited = edited;
+    nameButton.repaint();
+    if (auto* handler = nameButton.getAccessibilityHandler())
+        handler->notifyAccessibilityEvent(juce::AccessibilityEvent::valueChanged);
 }
 
 // From the right: save, a gap of h/3, next, previous, a gap of h/4, and the name in what is left.
@@ -201,20 +208,13 @@ void PresetBar::layOutPlain(int w, int h)
     nameButton.setBounds(0, 0, r - std::min(r, h / 4), h);
 }
 
-// The name slot is as wide as the widest name the user can step to (up to a cap; longer names
-// are shortened), so the arrows stay under the pointer while the user steps.
-float PresetBar::widestNameWidth(float u) const
-{
-    const auto font = tw::archivoMediumFont(12.5f * u);
-    const auto widest = std::max(font.getStringWidthFloat(nameButton.getButtonText()), font.getStringWidthFloat(widestSlotName));
-    return std::min(widest, widestNameSlot * u);
-}
-
-// A group centred in the bar: previous, the name slot, next, a gap of h/4, save.
+// A group centred in the bar: previous, the name slot, next, a gap of h/4, save. The name slot
+// has one width at each size, whatever the name (longer names are shortened), so no button
+// ever moves under the pointer: not while stepping, not after a long name is loaded.
 void PresetBar::layOutCentred(int w, int h)
 {
     const auto u = static_cast<float>(h) / 22.0f;
-    const auto nameWidth = juce::roundToInt(widestNameWidth(u) + 16.0f * u);
+    const auto nameWidth = juce::roundToInt((nameSlot + 16.0f) * u);
     const auto group = h + nameWidth + h + h / 4 + h;
     auto f = std::min(group, w);
     auto x0 = (w - f) / 2;

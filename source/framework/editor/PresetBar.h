@@ -11,7 +11,7 @@
 namespace ambient
 {
 
-class PresetBar : public juce::Component, public juce::ChangeListener
+class PresetBar : public juce::Component, public juce::ChangeListener, private juce::Timer
 {
 public:
     class NameButton : public juce::Button
@@ -23,7 +23,13 @@ public:
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
         bool compactName = false; // set by layout-driven editors: the header's design font
+        // The sound differs from the preset the name stands for: a "*" follows the name.
+        bool edited = false;
     };
+
+    // How often the bar looks whether the sound still is the preset's (knob moves send no
+    // change broadcast).
+    static constexpr int editCheckMs = 250;
 
     // Menu item IDs after the preset list's (list position + 1).
     static constexpr int saveAsItem = 10000;
@@ -33,6 +39,7 @@ public:
     ~PresetBar() override;
 
     void changeListenerCallback(juce::ChangeBroadcaster*) override { refresh(); }
+    bool showsEdited() const { return nameButton.edited; }
     void refresh();
     void resized() override;
 
@@ -56,19 +63,19 @@ public:
     // A short notice for the editor to show (presets passed over while stepping).
     std::function<void(const juce::String& title, const juce::String& text)> onNotice;
 
-    // The widest name the name slot of the centred arrangement makes room for, in design units.
-    static constexpr float widestNameSlot = 150.0f;
+    // The width of the name slot of the centred arrangement, in design units.
+    static constexpr float nameSlot = 150.0f;
 
 private:
+    void timerCallback() override { refreshEdited(); }
+    void refreshEdited();
     void showMenu();
     void showSaveDialog();
     void layOutPlain(int w, int h);
     void layOutCentred(int w, int h);
     void step(int delta);
     void showMenu(const std::vector<PresetEntry>& list);
-    void takeSlotNames(const std::vector<UserPresetInfo>& presets);
     float dialogScale() const;
-    float widestNameWidth(float u) const;
 
     BaseProcessor& processor;
     UserPresetLibrary library { processor };
@@ -78,7 +85,6 @@ private:
     NameButton nameButton;
     juce::Component::SafePointer<SavePresetDialog> saveDialog;
     std::vector<juce::Component::SafePointer<juce::AlertWindow>> messages;
-    juce::String widestSlotName; // of the names the user can step to, the widest at the design size
     PresetScanner scanner { library }; // after the library, which it reads
 
     JUCE_DECLARE_NON_COPYABLE(PresetBar)

@@ -136,4 +136,21 @@ void BaseProcessor::setPresetName(const juce::String& name, const juce::File& fi
     presetFile = file;
 }
 
+void BaseProcessor::rememberPresetSound()
+{
+    auto sound = makeSnapshot();
+    const juce::ScopedLock lock(presetNameLock);
+    presetSound = std::move(sound);
+}
+
+bool BaseProcessor::soundDiffersFromPreset()
+{
+    juce::ValueTree reference;
+    {
+        const juce::ScopedLock lock(presetNameLock);
+        reference = presetSound;
+    }
+    return reference.isValid() && !isSameSound(reference, makeSnapshot());
+}
+
 } // namespace ambient

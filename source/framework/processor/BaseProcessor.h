@@ -84,6 +84,11 @@ public:
     juce::String getPresetName() const;
     juce::File getPresetFile() const;
     void setPresetName(const juce::String& name, const juce::File& file = {});
+    // The sound the preset name stands for: taken when a program, a user preset or a host state
+    // is loaded and when a preset is saved; undo and redo bring back the one of their entry.
+    // True while the current sound differs from it (the header marks the name). Message thread.
+    void rememberPresetSound();
+    bool soundDiffersFromPreset();
 
     // The product's internal name: the folder of its user presets and the key of its help texts.
     virtual juce::String getProductKey() const = 0;
@@ -164,6 +169,7 @@ private:
     std::atomic<int> currentProgram { 0 };
     juce::String presetName { "Init" };
     juce::File presetFile;
+    juce::ValueTree presetSound; // with the name and file, under presetNameLock
     juce::CriticalSection presetNameLock;
     const double tailSeconds;
     std::set<juce::String> randomExcluded;
@@ -176,6 +182,7 @@ private:
         juce::String presetName;
         juce::File presetFile;
         int program = 0;
+        juce::ValueTree presetSound;
     };
     HistoryEntry currentHistoryEntry();
     void applyHistoryEntry(const HistoryEntry& entry);

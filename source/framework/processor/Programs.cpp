@@ -56,6 +56,7 @@ void BaseProcessor::applyProgram(int index)
 
     programLoaded(index);
     varyModulator.load(juce::ValueTree());
+    rememberPresetSound();
 }
 
 } // namespace ambient

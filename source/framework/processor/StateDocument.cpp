@@ -89,6 +89,7 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
 
     loadExtraState(restored.getChildWithName(names::extra));
     varyModulator.load(restored.getChildWithName(names::vary));
+    rememberPresetSound();
 
     afterStateRestored();
 }

@@ -18,7 +18,7 @@ BaseProcessor::HistoryEntry BaseProcessor::currentHistoryEntry()
 {
     auto sound = makeSnapshot();
     const juce::ScopedLock lock(presetNameLock);
-    return { std::move(sound), presetName, presetFile, currentProgram.load() };
+    return { std::move(sound), presetName, presetFile, currentProgram.load(), presetSound };
 }
 
 // The sound, and the name and program it was shown as: the header, the save dialog and the next
@@ -27,6 +27,10 @@ void BaseProcessor::applyHistoryEntry(const HistoryEntry& entry)
 {
     applySnapshot(entry.sound);
     setPresetName(entry.presetName, entry.presetFile);
+    {
+        const juce::ScopedLock lock(presetNameLock);
+        presetSound = entry.presetSound;
+    }
     if (currentProgram.exchange(entry.program) != entry.program)
         updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
 }
@@ -46,6 +50,7 @@ void BaseProcessor::pushUndoSnapshot()
             current.presetName = entry.presetName;
             current.presetFile = entry.presetFile;
             current.program = entry.program;
+            current.presetSound = entry.presetSound;
             return;
         }
     }

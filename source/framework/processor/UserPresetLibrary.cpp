@@ -199,6 +199,7 @@ bool UserPresetLibrary::save(const juce::String& name, const juce::String& categ
         return false;
 
     processor.setPresetName(trimmedName, file);
+    processor.rememberPresetSound();
     processor.sendChangeMessage();
     return true;
 }

@@ -16,6 +16,7 @@ bool BaseProcessor::loadUserPreset(const juce::File& file)
     performUndoable([this, &snapshot, &file] {
         applySnapshot(snapshot);
         setPresetName(presetNameOf(file), file);
+        rememberPresetSound();
     });
     return true;
 }

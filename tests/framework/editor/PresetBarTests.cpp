@@ -119,12 +119,17 @@ TEST_F(PresetBarTest, CentredArrangementCentresTheGroupAndALongNameFillsTheBar)
     EXPECT_NEAR(previous.getX(), 600 - save.getRight(), 1); // centred
     EXPECT_EQ(previous.getWidth(), 22);
 
-    // A long name gets a slot of the widest size and no more; the group stays centred.
-    processor.setPresetName(juce::String::repeatedString("Very Long Name ", 20));
-    bar->refresh();
-    const auto slot = juce::roundToInt(ambient::PresetBar::widestNameSlot + 16.0f);
-    EXPECT_EQ(child("preset")->getWidth(), slot);
-    EXPECT_NEAR(child("prev")->getX(), 600 - child("save")->getRight(), 1);
+    // The name has one slot whatever its length: a long name moves no button.
+    const auto slot = juce::roundToInt(ambient::PresetBar::nameSlot + 16.0f);
+    EXPECT_EQ(name.getWidth(), slot);
+    for (const auto& other : { juce::String("A"), juce::String::repeatedString("Very Long Name ", 20) })
+    {
+        processor.setPresetName(other);
+        bar->refresh();
+        EXPECT_EQ(child("preset")->getBounds(), name) << other;
+        EXPECT_EQ(child("save")->getBounds(), save) << other;
+        EXPECT_EQ(child("next")->getBounds(), next) << other;
+    }
 
     // In a narrow bar the group fills the bar and the name gets what is left.
     bar->setBounds(0, 0, 200, 22);
@@ -357,9 +362,8 @@ namespace
 {
 
 // A large library (tens of thousands of presets stalled the editor for seconds on opening and
-// minutes on the menu) is scanned off the message thread and handed over: the bar opens at once
-// with the programs' names, and makes room for the longest user preset's name once the scan comes
-// in; the menu then lists every user preset once, in its category.
+// minutes on the menu) is scanned off the message thread and handed over: the bar opens at once,
+// its name slot as wide as ever, and the menu then lists every user preset once, in its category.
 TEST_F(PresetBarTest, ALargeLibraryIsScannedOffTheMessageThreadAndListedOnce)
 {
     for (int i = 0; i < 2000; ++i)
@@ -369,10 +373,9 @@ TEST_F(PresetBarTest, ALargeLibraryIsScannedOffTheMessageThreadAndListedOnce)
     ambient::PresetBar large(processor);
     large.centredLayout = true;
     large.setBounds(0, 0, 900, 22);
-    const auto before = large.getNameButton().getWidth(); // nothing handed over yet: the programs' names
-    for (int waited = 0; waited < 5000 && large.getNameButton().getWidth() == before; waited += 20)
-        test::pumpMessages(20);
-    EXPECT_GT(large.getNameButton().getWidth(), before);
+    const auto slot = large.getNameButton().getBounds();
+    test::pumpMessages(200);
+    EXPECT_EQ(large.getNameButton().getBounds(), slot);
 
     const auto list = ambient::UserPresetLibrary(processor).buildPresetList();
     ASSERT_EQ(list.size(), 9u + 2001u);

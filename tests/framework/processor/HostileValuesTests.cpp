@@ -94,7 +94,11 @@ TEST(HostileValues, TypedTextNeverReachesTheSoundAsANonNumber)
     {
         auto* parameter = processor.getParameterState().getParameter(id);
         for (const auto* text : hostileTexts)
-            EXPECT_FLOAT_EQ(parameter->getValueForText(text), parameter->getDefaultValue()) << id << " '" << text << "'";
+        {
+            // On a level, "-inf" is what it says: the minimum.
+            const auto expected = juce::String(id) == "output" && juce::String(text) == "-inf" ? 0.0f : parameter->getDefaultValue();
+            EXPECT_FLOAT_EQ(parameter->getValueForText(text), expected) << id << " '" << text << "'";
+        }
         // A hundred thousand nines are a number beyond any float, as "1e999" is: the default.
         EXPECT_FLOAT_EQ(parameter->getValueForText(juce::String::repeatedString("9", 100000)), parameter->getDefaultValue()) << id;
         EXPECT_FLOAT_EQ(parameter->getValueForText(juce::String::repeatedString("9", 30)), 1.0f) << id;
