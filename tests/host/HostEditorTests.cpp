@@ -162,6 +162,36 @@ TEST_F(HostEditor, HostSizesWhileOpenStayWithinTheRules)
     EXPECT_TRUE(audio.allFinite());
 }
 
+// Closed at one size, the editor opens again at it, in this instance and in a project saved and
+// loaded again; the size is no sound: the undo history and the presets know nothing of it.
+TEST_F(HostEditor, TheEditorReopensAtTheSizeTheUserLeftIt)
+{
+    auto editor = open();
+    ASSERT_NE(editor, nullptr);
+    test::pumpMessages(20);
+    editor->setSize(2180, 840);
+    test::pumpMessages(20);
+    close(editor);
+
+    editor = open();
+    ASSERT_NE(editor, nullptr);
+    test::pumpMessages(20);
+    EXPECT_EQ(editor->getLocalBounds(), juce::Rectangle<int>(2180, 840));
+    editor->setSize(1308, 504);
+    test::pumpMessages(20);
+    close(editor);
+
+    juce::MemoryBlock state;
+    host->instance().getStateInformation(state);
+    load(48000.0, 512); // a new instance, as a project reopened
+    host->instance().setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    editor = open();
+    ASSERT_NE(editor, nullptr);
+    test::pumpMessages(20);
+    EXPECT_EQ(editor->getLocalBounds(), juce::Rectangle<int>(1308, 504));
+    close(editor);
+}
+
 // What the host hears of one parameter: gesture starts and ends and value changes, in order.
 class GestureLog : public juce::AudioProcessorParameter::Listener
 {

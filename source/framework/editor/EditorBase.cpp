@@ -156,7 +156,12 @@ void EditorBase::initialiseLayout(const tw::layout::Result& layout)
     presetBar.resized();
     randomBar.useLayout();
 
+    // The editor opens at the size the user left it; from then on every size is remembered.
+    const auto remembered = baseProcessor.getEditorScale();
     installDesignSize(layout.width, layout.height, roundToEven);
+    if (remembered != 1.0f)
+        setSize(roundToEven(remembered * static_cast<float>(layout.width)), roundToEven(remembered * static_cast<float>(layout.height)));
+    remembersScale = true;
 }
 
 void EditorBase::setDesignSize(int width, int height)
@@ -199,6 +204,8 @@ HeaderTexts EditorBase::headerTexts() const
 void EditorBase::resizedWithLayout(float s)
 {
     lookAndFeel.setScale(s);
+    if (remembersScale)
+        baseProcessor.setEditorScale(s);
 
     // Header arrangement in design units across the whole window.
     const auto texts = headerTexts();

@@ -122,6 +122,7 @@ private:
     tw::HelpBar helpBar;
     int layoutWidth = 800, layoutHeight = 500;
     bool layoutInstalled = false;
+    bool remembersScale = false; // from the end of initialiseLayout: every size is the user's
     juce::Rectangle<int> dropHighlight;
     tw::layout::Result installedLayout;
     tw::SectionDice sectionDice;

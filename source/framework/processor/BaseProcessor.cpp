@@ -136,6 +136,11 @@ void BaseProcessor::setPresetName(const juce::String& name, const juce::File& fi
     presetFile = file;
 }
 
+void BaseProcessor::setEditorScale(float scale)
+{
+    editorScale = std::isfinite(scale) ? juce::jlimit(smallestEditorScale, largestEditorScale, scale) : 1.0f;
+}
+
 void BaseProcessor::rememberPresetSound()
 {
     auto sound = makeSnapshot();

@@ -90,6 +90,12 @@ public:
     void rememberPresetSound();
     bool soundDiffersFromPreset();
 
+    // The editor's scale as the user left it (0.6..2.5): kept in the host state, not in presets
+    // or the undo history. Written on the message thread, read by any thread that saves state.
+    static constexpr float smallestEditorScale = 0.6f, largestEditorScale = 2.5f;
+    float getEditorScale() const { return editorScale.load(); }
+    void setEditorScale(float scale);
+
     // The product's internal name: the folder of its user presets and the key of its help texts.
     virtual juce::String getProductKey() const = 0;
     // The title of the editor's header and the subtitle shown beside it where there is room.
@@ -171,6 +177,7 @@ private:
     juce::File presetFile;
     juce::ValueTree presetSound; // with the name and file, under presetNameLock
     juce::CriticalSection presetNameLock;
+    std::atomic<float> editorScale { 1.0f };
     const double tailSeconds;
     std::set<juce::String> randomExcluded;
     // Kept out of the parameter tree, which a host thread may replace while the editor reads this.

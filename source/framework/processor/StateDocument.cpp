@@ -32,6 +32,7 @@ void BaseProcessor::getStateInformation(juce::MemoryBlock& destData)
     state.setProperty(names::randomAmount, randomAmountText(), nullptr);
     state.setProperty(names::preset, getCurrentProgram(), nullptr);
     state.setProperty(names::presetName, getPresetName(), nullptr);
+    state.setProperty(names::editorScale, juce::String(getEditorScale(), 3), nullptr);
     writeExtraAndVary(state);
 
     if (const auto xml = state.createXml())
@@ -76,7 +77,8 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     const auto amount = readNumber(restored.getProperty(names::randomAmount, 0.3));
     const auto program = readNumber(restored.getProperty(names::preset, 0));
     const auto restoredName = restored.getProperty(names::presetName, "Init").toString();
-    for (const auto& attribute : { names::randomAmount, names::preset, names::presetName })
+    const auto scale = readNumber(restored.getProperty(names::editorScale, 1.0));
+    for (const auto& attribute : { names::randomAmount, names::preset, names::presetName, names::editorScale })
         restored.removeProperty(attribute, nullptr);
     parameters.replaceState(restored);
     matchRestoredValues(restored);
@@ -84,6 +86,7 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     // A program index the host could not show is read as "Init".
     currentProgram = program >= 0.0 && program < static_cast<double>(getNumPrograms()) ? static_cast<int>(program) : 0;
     setPresetName(restoredName);
+    setEditorScale(static_cast<float>(scale));
 
     setRandomAmount(std::isfinite(amount) ? static_cast<float>(juce::jlimit(0.0, 1.0, amount)) : 0.3f);
 

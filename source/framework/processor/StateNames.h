@@ -12,6 +12,7 @@ namespace ambient::names
 inline const juce::Identifier preset("preset");
 inline const juce::Identifier presetName("presetName");
 inline const juce::Identifier randomAmount("randomAmount");
+inline const juce::Identifier editorScale("editorScale");
 inline const juce::Identifier extra("EXTRA");
 inline const juce::Identifier vary("VARY");
 inline const juce::Identifier id("id");
