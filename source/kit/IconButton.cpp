@@ -3,6 +3,7 @@
 #include "ComponentHints.h"
 #include "KeyboardFocus.h"
 #include "Palette.h"
+#include "PaintingPrimitives.h"
 #include "PropertyKeys.h"
 
 namespace tw
@@ -180,6 +181,8 @@ void IconButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
 
     g.setColour(colour);
     drawIcon(g, iconKind, x0, y0, o, std::max(0.075f * e, 1.2f));
+    if (showsKeyboardFocus(*this, false))
+        drawFocusRing(g, { sx, sy, e, e });
 }
 
 } // namespace tw

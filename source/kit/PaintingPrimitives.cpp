@@ -14,6 +14,15 @@ juce::ColourGradient vertical(juce::Colour top, float y0, juce::Colour bottom, f
 }
 } // namespace
 
+void drawFocusRing(juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto ring = area.reduced(0.6f);
+    if (ring.isEmpty())
+        return;
+    g.setColour(juce::Colour(palette::accentAmber));
+    g.drawRoundedRectangle(ring, std::min(ring.getWidth(), ring.getHeight()) / 2.0f, 1.2f);
+}
+
 void drawPanelCard(juce::Graphics& g, juce::Rectangle<float> area, float s, bool withShadow)
 {
     if (area.isEmpty())

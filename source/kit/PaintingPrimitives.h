@@ -7,6 +7,10 @@
 namespace tw
 {
 
+// The focus ring of a control the keyboard focused: an amber outline with round ends (a circle
+// on a square area), drawn inside the area.
+void drawFocusRing(juce::Graphics& g, juce::Rectangle<float> area);
+
 void drawPanelCard(juce::Graphics& g, juce::Rectangle<float> area, float s, bool withShadow);
 
 void drawChip(juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, juce::Colour accent, bool active,

@@ -433,7 +433,13 @@ TEST_F(EditorKeys, TheFocusRingShowsOnlyWhenTheKeyboardMovedTheFocus)
                            { "interval", editor->findComponent("interval") },
                            { "freeze", editor->findComponent("freeze") },
                            { "Random", &barButton("Random") },
-                           { "amount", find<ambient::RandomAmountLabel>(editor->getRandomBar(), {}) } };
+                           { "amount", find<ambient::RandomAmountLabel>(editor->getRandomBar(), {}) },
+                           { "prev", &barButton("prev") },
+                           { "preset", &barButton("preset") },
+                           { "next", &barButton("next") },
+                           { "save", &barButton("save") },
+                           { "undo", &barButton("undo") },
+                           { "redo", &barButton("redo") } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.control);
@@ -456,6 +462,9 @@ TEST_F(EditorKeys, TheFocusRingShowsOnlyWhenTheKeyboardMovedTheFocus)
     ASSERT_TRUE(tabTo("decay"));
     EXPECT_TRUE(test::writeTestPicture(editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.5f),
                                        "halcyra-keyboard-focus.png"));
+    ASSERT_TRUE(tabTo("save"));
+    EXPECT_TRUE(test::writeTestPicture(editor->createComponentSnapshot(editor->getLocalBounds().removeFromTop(40), true, 2.0f),
+                                       "halcyra-keyboard-focus-header.png"));
 }
 
 } // namespace

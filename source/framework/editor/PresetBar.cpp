@@ -4,6 +4,7 @@
 #include "kit/Fonts.h"
 #include "kit/HelpTexts.h"
 #include "kit/KeyboardFocus.h"
+#include "kit/PaintingPrimitives.h"
 
 #include <map>
 
@@ -82,6 +83,8 @@ void PresetBar::NameButton::paintButton(juce::Graphics& g, bool highlighted, boo
     const auto h = static_cast<float>(getHeight());
     const auto font = compactName ? tw::archivoMediumFont(12.5f * h / 22.0f)
                                   : tw::archivoMediumFont(std::min(0.56f * h, 13.5f) * std::max(h / 26.0f, 1.0f));
+    if (tw::showsKeyboardFocus(*this, false))
+        tw::drawFocusRing(g, getLocalBounds().toFloat());
     g.setColour(juce::Colour(highlighted ? 0xffffffffu : nameColour));
     g.setFont(font);
     if (!edited)

@@ -1,6 +1,7 @@
 #include "RandomAmountLabel.h"
 
 #include "kit/KeyboardFocus.h"
+#include "kit/PaintingPrimitives.h"
 #include "kit/Palette.h"
 
 namespace ambient
@@ -98,11 +99,7 @@ void RandomAmountLabel::paint(juce::Graphics& g)
 {
     juce::Label::paint(g);
     if (!isBeingEdited() && tw::showsKeyboardFocus(*this, false))
-    {
-        const auto bounds = getLocalBounds().toFloat().reduced(0.5f);
-        g.setColour(juce::Colour(tw::palette::accentAmber));
-        g.drawRoundedRectangle(bounds, bounds.getHeight() / 2.0f, 1.2f);
-    }
+        tw::drawFocusRing(g, getLocalBounds().toFloat());
 }
 
 std::unique_ptr<juce::AccessibilityHandler> RandomAmountLabel::createAccessibilityHandler()
