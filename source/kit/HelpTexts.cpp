@@ -19,7 +19,7 @@ const std::map<juce::String, SentenceTable>& productTable()
         { "Halcyra",
           {
               { "decay", "Length of the reverb tail" },
-              { "flutter", "Slow movement inside the tail" },
+              { "flutter", "Fast movement inside the tail" },
               { "blur", "Smears the attacks into a cloud" },
               { "damping", "How quickly the high frequencies die away" },
               { "mix", "Balance between the dry signal and the cloud" },

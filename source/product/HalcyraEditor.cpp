@@ -8,6 +8,10 @@
 namespace halcyra
 {
 
+const char* const tailHelpName = "Tail";
+const char* const tailHelpText = "The real tail: the wet level over the last RT60 seconds (0 to -60 dB), the light crest "
+                                 "the shimmer fed back; the dashed guide is the ideal decay, flat with Freeze";
+
 namespace
 {
 CloudSwell::Source cellReader(std::atomic<float>* cell)
@@ -24,9 +28,7 @@ Editor::Editor(ambient::BaseProcessor& owner, Meters& meters)
                                              cellReader(owner.parameterPointer("freeze")));
     tail->paintBehindWith([this, view = tail.get()](juce::Graphics& g) { paintFrameBehind(g, view->getBounds()); },
                           [this] { return getFrameBuilds(); });
-    tw::setHelp(*tail, "Decay",
-                "La coda reale: livello wet misurato negli ultimi RT60 secondi (0 / -60 dB), cresta chiara = shimmer "
-                "reimmesso; la guida tratteggiata e' il decadimento ideale, piatta con Freeze");
+    tw::setHelp(*tail, tailHelpName, tailHelpText);
     addView("tail", std::move(tail));
     finishConstruction();
 }

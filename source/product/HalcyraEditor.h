@@ -8,6 +8,10 @@
 namespace halcyra
 {
 
+// What the help bar says over the tail view.
+extern const char* const tailHelpName;
+extern const char* const tailHelpText;
+
 class Editor : public effect_layout::Editor
 {
 public:

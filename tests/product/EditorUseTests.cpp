@@ -243,6 +243,7 @@ TEST_F(EditorUse, TheSaveDialogTypesIntoTheNameAndNeverReplacesUnasked)
     auto* question = modalDialog();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->getName(), "Replace preset?");
+    EXPECT_EQ(question->getDescription(), "Replace preset?. \"Keep Me\" already exists in the category \"User\". Replace it with the current sound?");
     click(*find<juce::TextButton>(*question, "Cancel"));
     EXPECT_EQ(modalDialog(), dialog);
     EXPECT_EQ(presetFile("User", "Keep Me").loadFileAsString(), kept);

@@ -142,9 +142,8 @@ TEST_F(HalcyraEditorTest, HoverHelpReadsFromTheHelpBar)
 {
     test::DesktopMouse mouse(*editor);
     ASSERT_TRUE(mouse.isReady());
-    const juce::String tailHelp = "La coda reale: livello wet misurato negli ultimi RT60 secondi (0 / -60 dB), cresta "
-                                  "chiara = shimmer reimmesso; la guida tratteggiata e' il decadimento ideale, piatta "
-                                  "con Freeze";
+    const juce::String tailHelp = "The real tail: the wet level over the last RT60 seconds (0 to -60 dB), the light "
+                                  "crest the shimmer fed back; the dashed guide is the ideal decay, flat with Freeze";
     struct Case
     {
         const char* cell;
@@ -155,7 +154,8 @@ TEST_F(HalcyraEditorTest, HoverHelpReadsFromTheHelpBar)
     const Case cases[] = { { "size", "Size", "Size of the space (Alt+drag: random range)", true },
                            { "freeze", "Freeze", "Hold the current cloud forever", false },
                            { "interval", "Interval", "Interval of the shimmer", false },
-                           { "tail", "Decay", tailHelp, false } };
+                           { "tail", "Tail", tailHelp, false },
+                           { "flutter", "Flutter", "Fast movement inside the tail (Alt+drag: random range)", true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.cell);

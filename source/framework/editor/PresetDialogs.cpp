@@ -113,9 +113,11 @@ void SavePresetDialog::trySave()
     if (!target.existsAsFile())
         return write(name, category);
 
+    // Named by the category the user typed: the folder's own name is the product's internal one.
+    const auto shownCategory = category.isEmpty() ? juce::String("User") : category;
     auto* question = makeDialog(getLookAndFeel(), "Replace preset?",
-                                "\"" + target.getFileNameWithoutExtension() + "\" already exists in "
-                                    + target.getParentDirectory().getFileName() + ". Replace it with the current sound?");
+                                "\"" + name + "\" already exists in the category \"" + shownCategory
+                                    + "\". Replace it with the current sound?");
     question->addButton("Replace", saveResult, juce::KeyPress(juce::KeyPress::returnKey));
     question->addButton("Cancel", 0, juce::KeyPress(juce::KeyPress::escapeKey));
     replaceQuestion = question;
