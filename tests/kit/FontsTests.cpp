@@ -1,4 +1,5 @@
 #include "framework/editor/AmbientLookAndFeel.h"
+#include "kit/FontCoverage.h"
 #include "kit/Fonts.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,23 @@ TEST(KitLookAndFeel, ControlFontsFollowTheirSizeAndTheEditorScale)
     textBox->setSize(60, 20);
     EXPECT_FLOAT_EQ(lookAndFeel.getLabelFont(*textBox).getHeight(), 20.0f * 0.78f);
     knob.setLookAndFeel(nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// What the editor's fonts can draw, read from their character maps: the same on every system.
+TEST(FontCoverage, TheFontsCharacterMapsSayWhatTheyCanDraw)
+{
+    EXPECT_EQ(tw::charactersTheFontsLack("Pad, dark #2 (alt) @home; ^up"), "");
+    EXPECT_EQ(tw::charactersTheFontsLack(juce::String::fromUTF8("Caf\xc3\xa9 \xc3\x9c" "ber Stra\xc3\x9f" "e")), "");
+    EXPECT_EQ(tw::charactersTheFontsLack(juce::String::fromUTF8("\xe2\x98\x81 Sky \xe2\x98\x81")), juce::String::fromUTF8("\xe2\x98\x81"));
+    EXPECT_EQ(tw::charactersTheFontsLack(juce::String::fromUTF8("\xf0\x9f\x8e\xb9")), juce::String::fromUTF8("\xf0\x9f\x8e\xb9"));
+    const char notAFont[] = "not a font file at all, not even close";
+    EXPECT_FALSE(tw::fontHasCharacter(notAFont, sizeof(notAFont), 'A'));
+    EXPECT_FALSE(tw::fontHasCharacter(nullptr, 0, 'A'));
 }
 
 } // namespace

@@ -267,6 +267,45 @@ TEST_F(EditorUse, TheSaveDialogTypesIntoTheNameAndNeverReplacesUnasked)
 }
 
 //==============================================================================
+// Ordinary names save as typed; a refused one says what to change and the reason goes once the
+// name changes; the field takes no more than a name may hold.
+TEST_F(EditorUse, TheSaveDialogTakesOrdinaryNamesAndSaysWhatToChange)
+{
+    ASSERT_TRUE(mouse->focusWindow());
+    click(barButton("save"));
+    auto* dialog = modalDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->getTextEditor("name");
+    auto reason = [this] { return editor->getPresetBar().getSaveDialog()->getReason(); };
+    // Empties the field as select-all and Delete do (a text set from outside arrives late).
+    auto emptyName = [&] {
+        name->selectAll();
+        mouse->key(juce::KeyPress(juce::KeyPress::deleteKey));
+    };
+
+    emptyName();
+    mouse->type(juce::String::fromUTF8("\xe2\x98\x81 Sky"));
+    click(*find<juce::TextButton>(*dialog, "Save"));
+    ASSERT_EQ(modalDialog(), dialog);
+    EXPECT_TRUE(reason().contains(juce::String::fromUTF8("\xe2\x98\x81"))) << reason();
+    mouse->key(juce::KeyPress(juce::KeyPress::homeKey));
+    mouse->key(juce::KeyPress(juce::KeyPress::deleteKey));
+    test::pumpMessages(settleMs);
+    EXPECT_EQ(reason(), "");
+
+    emptyName();
+    mouse->type(juce::String::repeatedString("x", 120));
+    EXPECT_EQ(name->getText().length(), ambient::PresetBar::longestName);
+
+    emptyName();
+    mouse->type("Pad, dark #2");
+    click(*find<juce::TextButton>(*dialog, "Save"));
+    EXPECT_EQ(modalDialog(), nullptr);
+    EXPECT_TRUE(presetFile("User", "Pad, dark #2").existsAsFile());
+    EXPECT_EQ(shownName(), "Pad, dark #2");
+}
+
+//==============================================================================
 // The name has a slot of its own: a long name moves no button (the next click on "save" saved
 // before, and loaded Init and lost the sound); the name is marked while the sound differs from
 // the preset it names, and undo back to the preset clears the mark.

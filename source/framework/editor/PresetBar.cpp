@@ -1,6 +1,8 @@
 #include "PresetBar.h"
 
 #include "AmbientLookAndFeel.h"
+#include "framework/processor/PresetFileNames.h"
+#include "kit/FontCoverage.h"
 #include "kit/Fonts.h"
 #include "kit/HelpTexts.h"
 #include "kit/KeyboardFocus.h"
@@ -14,26 +16,42 @@ namespace ambient
 namespace
 {
 constexpr juce::uint32 nameColour = 0xfff3e7d8;
-constexpr int longestName = 100;
 
-// A name the library would have to change before it could be a file name is refused, so the
-// preset the user finds later carries the name they typed.
-bool isUsableName(const juce::String& text)
+// Why a name (or a category) cannot be saved as typed, naming what to change; empty when it can.
+// A name the library would have to change to make a file name is refused, so the preset the user
+// finds later carries the name they typed.
+juce::String refusalOf(const juce::String& what, const juce::String& text)
 {
     const auto trimmed = text.trim();
-    return trimmed.length() <= longestName && juce::File::createLegalFileName(trimmed) == trimmed
-           && trimmed.removeCharacters(".").isNotEmpty();
+    if (trimmed.length() > PresetBar::longestName)
+        return what + " is too long: at most " + juce::String(PresetBar::longestName) + " characters.";
+    juce::String forbidden;
+    for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
+        if ((juce::String(forbiddenInFileNames).containsChar(*p) || *p < 32) && !forbidden.containsChar(*p))
+            forbidden += *p < 32 ? juce::juce_wchar('?') : *p;
+    if (forbidden.isNotEmpty())
+    {
+        juce::StringArray shown;
+        for (auto p = forbidden.getCharPointer(); !p.isEmpty(); ++p)
+            shown.add(juce::String::charToString(*p));
+        return what + " cannot contain " + shown.joinIntoString(" ") + " (file names cannot hold them).";
+    }
+    if (trimmed.removeCharacters(".").isEmpty())
+        return what + " needs more than dots.";
+    if (legalPresetFileStem(trimmed) != trimmed)
+        return "\"" + trimmed.upToFirstOccurrenceOf(".", false, false) + "\" is kept by Windows for a device: add a letter.";
+    if (const auto lacking = tw::charactersTheFontsLack(trimmed); lacking.isNotEmpty())
+        return what + " cannot contain " + lacking + ": the editor's font has no such character.";
+    return {};
 }
 } // namespace
 
 juce::String PresetBar::refusalFor(const juce::String& name, const juce::String& category)
 {
-    const auto rule = " cannot contain \" # @ , ; : < > * ^ | ? \\ /, cannot be only dots and has at most "
-                      + juce::String(longestName) + " characters.";
-    if (!isUsableName(name))
-        return "A preset name" + rule;
-    if (category.trim().isNotEmpty() && !isUsableName(category))
-        return "A category" + rule;
+    if (const auto refusal = refusalOf("A preset name", name); refusal.isNotEmpty())
+        return refusal;
+    if (category.trim().isNotEmpty())
+        return refusalOf("A category", category);
     return {};
 }
 
@@ -320,6 +338,7 @@ void PresetBar::showSaveDialog()
     actions.save = [this](const juce::String& name, const juce::String& category) { return library.save(name, category); };
     actions.folderShown = library.getUserPresetFolder().getFullPathName();
 
+    actions.longestName = longestName;
     auto* dialog = new SavePresetDialog(getLookAndFeel(), processor.getPresetName(), std::move(actions), dialogScale());
     saveDialog = dialog;
     const auto fromKeys = saveButton.hasKeyboardFocus(false);

@@ -53,6 +53,8 @@ public:
     juce::PopupMenu buildMenu(const std::vector<PresetEntry>& list) const;
     void handleMenuResult(int result, const std::vector<PresetEntry>& list);
 
+    // The longest name and category the save dialog takes.
+    static constexpr int longestName = 100;
     // Why a name and category typed into the save dialog cannot be saved as they stand, or empty.
     static juce::String refusalFor(const juce::String& name, const juce::String& category);
 

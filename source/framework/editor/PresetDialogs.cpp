@@ -65,8 +65,18 @@ SavePresetDialog::SavePresetDialog(juce::LookAndFeel& look, const juce::String& 
       scale(s)
 {
     setLookAndFeel(&look);
-    addTextEditor("name", initialName, "Name");
+    addTextEditor("name", initialName.substring(0, actions.longestName), "Name");
     addTextEditor("category", "User", "Category");
+    // The fields take what a name may hold, and a reason goes once the text it was about changes.
+    for (const auto* fieldName : { "name", "category" })
+        if (auto* field = getTextEditor(fieldName))
+        {
+            field->setInputRestrictions(actions.longestName);
+            field->onTextChange = [this] {
+                if (fieldTexts() != reasonWasFor)
+                    reason.setText({}, juce::dontSendNotification);
+            };
+        }
 
     reason.setSize(reasonWidth, reasonHeight);
     reason.setFont(tw::archivoFont(12.5f));
@@ -89,9 +99,15 @@ SavePresetDialog::~SavePresetDialog()
     setLookAndFeel(nullptr);
 }
 
+juce::String SavePresetDialog::fieldTexts() const
+{
+    return getTextEditorContents("name") + "\n" + getTextEditorContents("category");
+}
+
 void SavePresetDialog::showReason(const juce::String& message)
 {
     reason.setText(message, juce::dontSendNotification);
+    reasonWasFor = fieldTexts();
     if (auto* field = getTextEditor("name"))
         field->grabKeyboardFocus();
 }

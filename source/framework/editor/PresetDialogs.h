@@ -34,6 +34,7 @@ public:
         // Writes the preset; false when the file could not be written.
         std::function<bool(const juce::String& name, const juce::String& category)> save;
         juce::String folderShown; // named when a write fails
+        int longestName = 100;    // the fields take no more characters than this
     };
 
     SavePresetDialog(juce::LookAndFeel& look, const juce::String& initialName, Actions actions, float scale);
@@ -47,9 +48,11 @@ private:
     void trySave();
     void write(const juce::String& name, const juce::String& category);
     void showReason(const juce::String& message);
+    juce::String fieldTexts() const;
 
     Actions actions;
     juce::Label reason;
+    juce::String reasonWasFor; // the texts the reason is about: it goes when they change
     juce::Component::SafePointer<juce::AlertWindow> replaceQuestion;
     float scale;
     bool saved = false;

@@ -19,6 +19,14 @@ bool isReservedDeviceName(const juce::String& stem)
     return (digit >= '1' && digit <= '9') || digit == 0xb9 || digit == 0xb2 || digit == 0xb3;
 }
 
+// What Windows forbids in a file name (and "/" everywhere). Commas, "#", "@", ";" and "^" are
+// legal on every system and stay: "Pad, dark" and "Lead #2" are ordinary preset names.
+juce::String withoutForbiddenCharacters(const juce::String& text)
+{
+    auto legal = text.removeCharacters(forbiddenInFileNames);
+    return legal.length() > 128 ? legal.substring(0, 128) : legal;
+}
+
 juce::String withoutControlCharacters(const juce::String& text)
 {
     juce::String result;
@@ -31,7 +39,7 @@ juce::String withoutControlCharacters(const juce::String& text)
 
 juce::String legalPresetFileStem(const juce::String& text)
 {
-    auto legal = withoutControlCharacters(juce::File::createLegalFileName(text));
+    auto legal = withoutControlCharacters(withoutForbiddenCharacters(text));
     const auto dot = legal.indexOfChar('.');
     const auto stem = (dot >= 0 ? legal.substring(0, dot) : legal).trimEnd();
     if (isReservedDeviceName(stem))

@@ -8,8 +8,11 @@
 namespace ambient
 {
 
-// `text` without the characters file names cannot hold (JUCE's legal file name, then control
-// characters), with a "_" after a stem that Windows reserves for a device ("CON", "nul",
+// The characters no file name may hold on Windows (and "/" anywhere).
+inline constexpr const char* forbiddenInFileNames = "\"*:<>?\\/|";
+
+// `text` without the characters file names cannot hold (those above, and control characters),
+// at most 128 characters long, with a "_" after a stem that Windows reserves for a device ("CON", "nul",
 // "COM1", ...; the stem is the text before the first dot), so "CON" never names the console.
 juce::String legalPresetFileStem(const juce::String& text);
 

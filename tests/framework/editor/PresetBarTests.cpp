@@ -300,7 +300,10 @@ TEST_F(PresetBarTest, NamesThatCannotBeFileNamesAreRefusedClearly)
                            { juce::String::repeatedString("x", 101), "Pads", true },
                            { "Fine", "../up", true },            { "Fine", "..", true },
                            { "Fine Name (2)", "My Pads", false }, { "Fine", "", false },
-                           { juce::String::repeatedString("x", 100), "User", false } };
+                           { juce::String::repeatedString("x", 100), "User", false },
+                           { "Pad, dark", "User", false },       { "Lead #2", "Leads; old", false },
+                           { "a@b^c", "User", false },           { "CON", "User", true },
+                           { juce::String::fromUTF8("\xe2\x98\x81 Sky"), "User", true } };
     for (const auto& c : cases)
         EXPECT_EQ(ambient::PresetBar::refusalFor(c.name, c.category).isNotEmpty(), c.refused) << c.name << " / " << c.category;
 

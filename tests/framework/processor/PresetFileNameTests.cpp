@@ -31,6 +31,8 @@ const NameCase nameCases[] = {
     { "Night", "AUX", "AUX_/Night.twpreset" },
     { "Night", "Pads. ", "Pads/Night.twpreset" },
     { "Night", "Pad<s>?", "Pads/Night.twpreset" },
+    { "Pad, dark", "User", "Pad, dark.twpreset" }, // legal everywhere: kept
+    { "Lead #2 @home; ^up", "Leads, old", "Leads, old/Lead #2 @home; ^up.twpreset" },
 };
 
 TEST(PresetFileNames, WindowsForbiddenAndReservedNamesAreMadeSafe)
@@ -52,6 +54,7 @@ TEST(PresetFileNames, WindowsForbiddenAndReservedNamesAreMadeSafe)
         const auto scanned = library.scanUserPresets();
         ASSERT_EQ(scanned.size(), 1u);
         EXPECT_EQ(scanned[0].file, expected);
+        EXPECT_EQ(scanned[0].name, expected.getFileNameWithoutExtension());
         EXPECT_TRUE(processor.loadUserPreset(scanned[0].file));
     }
     folder.deleteRecursively();
