@@ -327,7 +327,7 @@ TEST_F(EditorKeys, ScreenReadersReadEveryControlCompletely)
           "Interval of the shimmer" },
         { "switch", editor->findComponent("freeze"), juce::AccessibilityRole::button, "Freeze", "Off",
           "Hold the current cloud forever" },
-        { "preset name", &barButton("preset"), juce::AccessibilityRole::comboBox, "Preset", "Init",
+        { "preset name", &barButton("preset"), juce::AccessibilityRole::comboBox, "Preset", "Init, edited", // the Vary range above
           "Click to browse factory and user presets" },
         { "preset step", &barButton("next"), juce::AccessibilityRole::button, "Next preset", nullptr, "" },
         { "Vary rate", rate, juce::AccessibilityRole::comboBox, "Vary rate", "Vary 1/1",

@@ -3,6 +3,7 @@
 // undo with preset names, stepping through a library with broken files, the save dialog, the
 // look of menus and dialogs, clean texts, readable small sizes, focus after clicks, one grip.
 #include "EditorUseFixture.h"
+#include "framework/editor/RandomAmountLabel.h"
 #include "kit/HelpTexts.h"
 #include "kit/PropertyKeys.h"
 #include "support/LayoutPictures.h"
@@ -394,6 +395,50 @@ TEST_F(EditorUse, TheEditorsSizeIsKeptInTheHostStateOnly)
         std::unique_ptr<juce::AudioProcessorEditor> reopened(restored.createEditor());
         EXPECT_EQ(reopened->getLocalBounds(), c.opens);
     }
+}
+
+//==============================================================================
+// The Random amount answers the mouse as a knob's pill does: one click opens the field, a drag
+// or the wheel changes it; text that is no number keeps the amount and the help bar says why.
+TEST_F(EditorUse, TheRandomAmountOpensOnAClickAndFollowsDragsAndTheWheel)
+{
+    ASSERT_TRUE(mouse->focusWindow());
+    auto* label = find<ambient::RandomAmountLabel>(editor->getRandomBar(), {});
+    ASSERT_NE(label, nullptr);
+    processor.setRandomAmount(0.3f);
+
+    click(*label);
+    ASSERT_TRUE(label->isBeingEdited());
+    mouse->type("abc");
+    mouse->key(juce::KeyPress(juce::KeyPress::returnKey));
+    test::pumpMessages(settleMs);
+    EXPECT_FLOAT_EQ(processor.getRandomAmount(), 0.3f);
+    EXPECT_EQ(editor->getHelpBar().getShown().name, "Random amount");
+    EXPECT_TRUE(editor->getHelpBar().getShown().text.contains("stays 30 %")) << editor->getHelpBar().getShown().text;
+    EXPECT_EQ(label->getText(), "30 %");
+
+    click(*label);
+    mouse->type("45");
+    mouse->key(juce::KeyPress(juce::KeyPress::returnKey));
+    test::pumpMessages(settleMs);
+    EXPECT_FLOAT_EQ(processor.getRandomAmount(), 0.45f);
+
+    // 40 px up: 20 % more; no field opens from a drag.
+    const auto centre = label->getLocalBounds().getCentre().toFloat();
+    mouse->press(*label, centre);
+    for (int step = 1; step <= 4; ++step)
+        mouse->drag(*label, centre - juce::Point<float>(0.0f, 10.0f * static_cast<float>(step)));
+    mouse->release(*label, centre - juce::Point<float>(0.0f, 40.0f));
+    test::pumpMessages(settleMs);
+    EXPECT_FALSE(label->isBeingEdited());
+    EXPECT_NEAR(processor.getRandomAmount(), 0.65f, 1.0e-4f);
+
+    juce::MouseWheelDetails notch {};
+    notch.deltaY = 0.2f;
+    label->mouseWheelMove(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                           label, label, juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 0, false),
+                          notch);
+    EXPECT_NEAR(processor.getRandomAmount(), 0.66f, 1.0e-4f);
 }
 
 //==============================================================================

@@ -79,9 +79,46 @@ bool RandomAmountLabel::keyPressed(const juce::KeyPress& key)
     else
         return false;
     tw::setFocusFromKeys(*this, true);
-    // Whole percent, as the label shows it.
-    setAmountFromReader(static_cast<float>(juce::roundToInt(next * 100.0f)) / 100.0f);
+    stepTo(next);
     return true;
+}
+
+// Whole percent, as the label shows it.
+void RandomAmountLabel::stepTo(float amount)
+{
+    setAmountFromReader(static_cast<float>(juce::roundToInt(juce::jlimit(0.0f, 1.0f, amount) * 100.0f)) / 100.0f);
+}
+
+void RandomAmountLabel::mouseDown(const juce::MouseEvent& e)
+{
+    dragged = false;
+    dragStartAmount = getAmount ? getAmount() : 0.0f;
+    if (isBeingEdited())
+        juce::Label::mouseDown(e);
+}
+
+void RandomAmountLabel::mouseDrag(const juce::MouseEvent& e)
+{
+    if (isBeingEdited() || !isEnabled() || !getAmount || (!dragged && std::abs(e.getDistanceFromDragStartY()) < 3))
+        return;
+    dragged = true;
+    stepTo(dragStartAmount - static_cast<float>(e.getDistanceFromDragStartY()) / 200.0f);
+}
+
+void RandomAmountLabel::mouseUp(const juce::MouseEvent& e)
+{
+    if (!dragged && isEnabled() && !isBeingEdited() && e.mods.isLeftButtonDown() && !e.mods.isAnyModifierKeyDown()
+        && e.mouseWasClicked())
+        showEditor();
+    dragged = false;
+}
+
+void RandomAmountLabel::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto delta = std::abs(wheel.deltaY) >= std::abs(wheel.deltaX) ? wheel.deltaY : -wheel.deltaX;
+    if (isBeingEdited() || !isEnabled() || !getAmount || delta == 0.0f)
+        return juce::Label::mouseWheelMove(e, wheel);
+    stepTo(getAmount() + (delta > 0.0f ? 0.01f : -0.01f) * (wheel.isReversed ? -1.0f : 1.0f));
 }
 
 void RandomAmountLabel::editorAboutToBeHidden(juce::TextEditor*)

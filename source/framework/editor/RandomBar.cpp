@@ -1,6 +1,8 @@
 #include "RandomBar.h"
 
+#include "EditorBase.h"
 #include "framework/processor/BaseProcessor.h"
+#include "framework/processor/TypedValue.h"
 #include "framework/processor/VaryRates.h"
 #include "kit/Fonts.h"
 #include "kit/HelpTexts.h"
@@ -16,18 +18,12 @@ constexpr juce::uint32 varyGreen = 0xff8fb88d;
 constexpr juce::uint32 barText = 0xfff3e7d8;
 } // namespace
 
-float amountFromText(const juce::String& text)
+std::optional<float> amountFromText(const juce::String& text)
 {
-    const auto trimmed = text.trimStart();
-    const auto start = trimmed.getCharPointer();
-    auto end = start;
-    if (*end == '+' || *end == '-')
-        ++end;
-    for (bool point = false; end.isDigit() || (*end == '.' && !point); ++end)
-        point = point || *end == '.';
-
-    const auto value = juce::String(start, end).getDoubleValue() * 0.01; // a huge number reads as infinity: 1
-    return std::isnan(value) ? 0.0f : static_cast<float>(juce::jlimit(0.0, 1.0, value));
+    const auto typed = readTypedValue(text, "%");
+    if (!typed.isRead() || typed.isMinimum)
+        return std::nullopt;
+    return juce::jlimit(0.0f, 1.0f, *typed.value * 0.01f);
 }
 
 RandomBar::RandomBar(BaseProcessor& owner) : processor(owner)
@@ -94,17 +90,19 @@ void RandomBar::useLayout()
     layoutMode = true;
     amountSlider.setVisible(false);
 
-    amountLabel.setEditable(false, true, false);
+    amountLabel.setEditable(false, false, false); // the label opens its field itself, on one click
+    amountLabel.setWantsKeyboardFocus(true);      // and answers its keys
+    amountLabel.setMouseCursor(juce::MouseCursor::UpDownResizeCursor);
     amountLabel.setJustificationType(juce::Justification::centred);
     amountLabel.setBorderSize({});
-    amountLabel.onTextChange = [this] { processor.setRandomAmount(amountFromText(amountLabel.getText())); };
+    amountLabel.onTextChange = [this] { takeTypedAmount(); };
     amountLabel.getAmount = [this] { return processor.getRandomAmount(); };
     amountLabel.setAmount = [this](float amount) {
         processor.setRandomAmount(amount);
         refresh();
     };
     tw::setHelp(amountLabel, "Random amount",
-                juce::CharPointer_UTF8("Double-click to set how far Random can move each control (0\xe2\x80\x93" "100 %)"));
+                juce::CharPointer_UTF8("How far Random can move each control (0\xe2\x80\x93" "100 %): click to type, drag or scroll"));
     addAndMakeVisible(amountLabel);
 
     refresh();
@@ -120,6 +118,17 @@ std::vector<juce::Component*> RandomBar::readingOrder()
         order.push_back(control);
     order.push_back(layoutMode ? static_cast<juce::Component*>(&amountLabel) : &amountSlider);
     return order;
+}
+
+// Typed text the amount cannot be read from keeps the amount, and the help bar says why.
+void RandomBar::takeTypedAmount()
+{
+    if (const auto amount = amountFromText(amountLabel.getText()))
+        processor.setRandomAmount(*amount);
+    else if (auto* editor = findParentComponentOfClass<EditorBase>())
+        editor->getHelpBar().showNotice("Random amount", "\"" + amountLabel.getText().trim() + "\" is not a number in %; the amount stays "
+                                                             + juce::String(juce::roundToInt(processor.getRandomAmount() * 100.0f)) + " %");
+    refresh();
 }
 
 void RandomBar::refresh()

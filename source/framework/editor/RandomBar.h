@@ -4,6 +4,8 @@
 // the undo button right even for edits that broadcast nothing. Message thread.
 #pragma once
 
+#include <optional>
+
 #include "RandomAmountLabel.h"
 #include "kit/ChoiceBox.h"
 #include "kit/IconButton.h"
@@ -35,6 +37,7 @@ public:
 private:
     void timerCallback() override { refresh(); }
     void rateChosen();
+    void takeTypedAmount();
     void layOutPlain(int w, int h);
     void layOutWithLayout(int w, int h);
 
@@ -50,8 +53,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE(RandomBar)
 };
 
-// The Random amount typed into the label: the text's leading decimal number (white space and a
-// sign allowed, anything after it ignored, 0 when there is none) as a fraction, clamped to 0..1.
-float amountFromText(const juce::String& text);
+// The Random amount typed into the label: a number of percent (a "%" after it allowed, a decimal
+// comma read as a point) as a fraction, clamped to 0..1; nothing when the text is no such number.
+std::optional<float> amountFromText(const juce::String& text);
 
 } // namespace ambient

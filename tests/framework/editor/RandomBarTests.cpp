@@ -61,7 +61,7 @@ TEST_F(RandomBarTest, LayoutArrangementPutsTheRateFirstAndTheAmountLast)
     EXPECT_EQ(label->getText(), "30 %");
 }
 
-TEST_F(RandomBarTest, TypedAmountsReadTheirLeadingNumber)
+TEST_F(RandomBarTest, TypedAmountsAreReadAsPercentAndTextThatIsNoneKeepsTheAmount)
 {
     bar.useLayout();
     auto* label = childOfType<juce::Label>();
@@ -71,15 +71,16 @@ TEST_F(RandomBarTest, TypedAmountsReadTheirLeadingNumber)
         float amount;
         const char* shown;
     };
-    for (const auto& c : { Case { "45", 0.45f, "45 %" }, Case { "150", 1.0f, "100 %" }, Case { "abc", 0.0f, "0 %" },
-                           Case { "  +12.6 % more", 0.126f, "13 %" }, Case { "-20", 0.0f, "0 %" } })
+    for (const auto& c : { Case { "45", 0.45f, "45 %" }, Case { "150", 1.0f, "100 %" }, Case { "abc", 1.0f, "100 %" },
+                           Case { "  +12.6 % ", 0.126f, "13 %" }, Case { "12 % more", 0.126f, "13 %" },
+                           Case { "-20", 0.0f, "0 %" }, Case { "7,6", 0.076f, "8 %" }, Case { "nan", 0.076f, "8 %" } })
     {
         label->setText(c.typed, juce::sendNotification);
         EXPECT_FLOAT_EQ(processor.getRandomAmount(), c.amount) << c.typed;
         bar.refresh();
         EXPECT_EQ(label->getText(), c.shown) << c.typed;
     }
-    EXPECT_FLOAT_EQ(ambient::amountFromText(juce::String::repeatedString("9", 100000)), 1.0f);
+    EXPECT_FALSE(ambient::amountFromText(juce::String::repeatedString("9", 100000)).has_value());
 }
 
 TEST_F(RandomBarTest, AZeroAmountStillMakesRandomAnUndoStep)
