@@ -49,4 +49,46 @@ std::unique_ptr<juce::AccessibilityHandler> ChoiceBox::createAccessibilityHandle
     return std::make_unique<ChoiceBoxAccessibility>(*this);
 }
 
+void ChoiceBox::setListShape(const juce::String& prefixToDrop, int columns)
+{
+    listPrefix = prefixToDrop;
+    listColumns = std::max(1, columns);
+}
+
+juce::PopupMenu ChoiceBox::makeList() const
+{
+    juce::PopupMenu list;
+    for (int i = 0; i < getNumItems(); ++i)
+    {
+        const auto text = getItemText(i);
+        list.addItem(getItemId(i), text.startsWith(listPrefix) ? text.substring(listPrefix.length()) : text, isItemEnabled(getItemId(i)),
+                     getItemId(i) == getSelectedId());
+    }
+    return list;
+}
+
+void ChoiceBox::showPopup()
+{
+    if (listPrefix.isEmpty() && listColumns == 1)
+        return juce::ComboBox::showPopup();
+
+    auto list = makeList();
+    list.setLookAndFeel(&getLookAndFeel());
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetComponent(this)
+                             .withInitiallySelectedItem(getSelectedId())
+                             .withItemThatMustBeVisible(getSelectedId())
+                             .withMinimumWidth(getWidth())
+                             .withMinimumNumColumns(listColumns)
+                             .withMaximumNumColumns(listColumns)
+                             .withStandardItemHeight(getHeight());
+    list.showMenuAsync(options, [box = juce::Component::SafePointer<ChoiceBox>(this)](int result) {
+        if (box == nullptr)
+            return;
+        box->hidePopup();
+        if (result != 0)
+            box->setSelectedId(result);
+    });
+}
+
 } // namespace tw

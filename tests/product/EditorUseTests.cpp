@@ -4,6 +4,7 @@
 // look of menus and dialogs, clean texts, readable small sizes, focus after clicks, one grip.
 #include "EditorUseFixture.h"
 #include "framework/editor/RandomAmountLabel.h"
+#include "kit/ChoiceBox.h"
 #include "kit/HelpTexts.h"
 #include "kit/PropertyKeys.h"
 #include "support/LayoutPictures.h"
@@ -657,6 +658,37 @@ TEST_F(EditorUse, ClickedControlsLeaveTheKeyboardAlone)
     mouse->key(juce::KeyPress(juce::KeyPress::downKey));
     test::pumpMessages(settleMs);
     EXPECT_EQ(processor.getVaryModulator().getRateIndex(), rateIndex);
+}
+
+// The Vary rates in columns, without the word repeated on every item, in the editor's text size:
+// the list ends inside the editor's window instead of running far below it.
+TEST_F(EditorUse, TheVaryRateListFitsTheEditor)
+{
+    auto* rate = find<tw::ChoiceBox>(editor->getRandomBar(), {});
+    ASSERT_NE(rate, nullptr);
+    const auto list = rate->makeList();
+    int items = 0;
+    for (juce::PopupMenu::MenuItemIterator it(list); it.next(); ++items)
+        EXPECT_FALSE(it.getItem().text.startsWith("Vary")) << it.getItem().text;
+    EXPECT_EQ(items, 17);
+    EXPECT_EQ(rate->getText(), "Vary 1/1"); // the box still says what it is
+    EXPECT_LE(editor->getLookAndFeel().getPopupMenuFont().getHeight(), 13.0f);
+
+    ASSERT_TRUE(mouse->focusWindow());
+    click(*rate);
+    test::pumpMessages(150);
+    auto* menu = openMenuWindow(*editor);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_LE(menu->getScreenBounds().getBottom(), editor->getScreenBounds().getBottom());
+    auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    {
+        juce::Graphics g(picture);
+        g.drawImageAt(menu->createComponentSnapshot(menu->getLocalBounds(), true, 1.0f), menu->getScreenX() - editor->getScreenX(),
+                      menu->getScreenY() - editor->getScreenY());
+    }
+    EXPECT_TRUE(test::writeTestPicture(picture, "halcyra-rate-menu.png"));
+    juce::PopupMenu::dismissAllActiveMenus();
+    test::pumpMessages(100);
 }
 
 TEST_F(EditorUse, OnlyTheProductsResizeGripIsDrawn)

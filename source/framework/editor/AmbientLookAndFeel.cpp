@@ -46,10 +46,11 @@ juce::Font LookAndFeel::getComboBoxFont(juce::ComboBox& box)
     return tw::archivoFont(juce::jlimit(9.0f, 36.0f, 0.46f * static_cast<float>(box.getHeight())));
 }
 
-// Menus follow the editor's size like everything else in it, never smaller than can be read.
+// Menus follow the editor's size like everything else in it, in the size of the header's texts,
+// never smaller than can be read.
 juce::Font LookAndFeel::getPopupMenuFont()
 {
-    return tw::archivoFont(scaledFonts ? std::max(15.0f * fontScale, 11.0f) : 15.0f);
+    return tw::archivoFont(scaledFonts ? std::max(12.5f * fontScale, 11.0f) : 13.0f);
 }
 
 } // namespace ambient

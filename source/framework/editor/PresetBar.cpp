@@ -258,10 +258,6 @@ void PresetBar::layOutCentred(int w, int h)
 juce::PopupMenu PresetBar::buildMenu(const std::vector<PresetEntry>& list) const
 {
     const auto current = processor.getPresetName();
-    juce::PopupMenu factory;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].programIndex >= 0)
-            factory.addItem(static_cast<int>(i) + 1, list[i].name, true, list[i].name == current);
 
     // Category submenus in byte order of their names, each user preset of the list in its own
     // (one pass over the list: comparing every preset with every entry took minutes for 50,000).
@@ -272,9 +268,12 @@ juce::PopupMenu PresetBar::buildMenu(const std::vector<PresetEntry>& list) const
             categories[UserPresetLibrary::categoryOf(list[i].file, folder).toStdString()].addItem(static_cast<int>(i) + 1, list[i].name, true,
                                                                               list[i].name == current);
 
+    // The programs right under their heading: one click fewer than a submenu of their own.
     juce::PopupMenu menu;
     menu.addSectionHeader("Factory");
-    menu.addSubMenu("Factory", factory);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].programIndex >= 0)
+            menu.addItem(static_cast<int>(i) + 1, list[i].name, true, list[i].name == current);
     if (!categories.empty())
     {
         menu.addSectionHeader("User");

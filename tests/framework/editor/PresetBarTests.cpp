@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(snapshot.createXml()->writeTo(target.getChildFile(name + ".twpreset")));
     }
 
-    // (text, ticked, ID) of every item, with the submenu path: "Factory/Init".
+    // (text, ticked, ID) of every item, with the submenu path: "Pads/Glass".
     struct Item
     {
         juce::String path;
@@ -144,9 +144,10 @@ TEST_F(PresetBarTest, MenuListsFactoryAndUserPresetsWithTicks)
     auto items = menuItems(ambient::UserPresetLibrary(processor).buildPresetList());
     juce::StringArray paths;
     for (const auto& item : items)
-        if (!item.path.startsWith("Factory/"))
-            paths.add(item.path);
-    EXPECT_EQ(paths, juce::StringArray({ "[Factory]", "---", "Save as...", "Open preset folder" }));
+        paths.add(item.path);
+    EXPECT_EQ(paths, juce::StringArray({ "[Factory]", "Init", "Morning Haze", "Velorin Wash", "Broken Echoes", "Warped Tape Sky",
+                                         "Ascending Mist", "Fifth Horizon", "Deep Overcast", "Endless Field", "---", "Save as...",
+                                         "Open preset folder" }));
 
     writePreset("User", "Init");
     writePreset("pads", "Glass");
@@ -157,9 +158,9 @@ TEST_F(PresetBarTest, MenuListsFactoryAndUserPresetsWithTicks)
     paths.clear();
     for (const auto& item : items)
         paths.add(item.path + (item.ticked ? " *" : ""));
-    EXPECT_EQ(paths, juce::StringArray({ "[Factory]", "Factory/Init *", "Factory/Morning Haze", "Factory/Velorin Wash",
-                                         "Factory/Broken Echoes", "Factory/Warped Tape Sky", "Factory/Ascending Mist",
-                                         "Factory/Fifth Horizon", "Factory/Deep Overcast", "Factory/Endless Field",
+    EXPECT_EQ(paths, juce::StringArray({ "[Factory]", "Init *", "Morning Haze", "Velorin Wash",
+                                         "Broken Echoes", "Warped Tape Sky", "Ascending Mist",
+                                         "Fifth Horizon", "Deep Overcast", "Endless Field",
                                          "[User]", "Pads/Wide", "User/Init *", "User/Morning", "pads/Glass", "---",
                                          "Save as...", "Open preset folder" }));
     for (const auto& item : items)
