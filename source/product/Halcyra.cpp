@@ -50,7 +50,6 @@ Halcyra::Halcyra()
     , cells(fetchCells())
 {
     excludeFromRandom({ "output", "mix", "freeze" });
-    rememberPresetSound(); // "Init", as built
 }
 
 Halcyra::~Halcyra()

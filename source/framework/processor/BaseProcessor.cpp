@@ -1,4 +1,5 @@
 #include "BaseProcessor.h"
+#include "StateNames.h"
 
 #include "framework/editor/GenericEditor.h"
 
@@ -143,19 +144,40 @@ void BaseProcessor::setEditorScale(float scale)
 
 void BaseProcessor::rememberPresetSound()
 {
-    auto sound = makeSnapshot();
+    auto sound = std::make_shared<juce::MemoryBlock>();
+    {
+        juce::MemoryOutputStream out(*sound, false);
+        makeSnapshot().writeToStream(out);
+    }
     const juce::ScopedLock lock(presetNameLock);
     presetSound = std::move(sound);
 }
 
 bool BaseProcessor::soundDiffersFromPreset()
 {
-    juce::ValueTree reference;
+    std::shared_ptr<const juce::MemoryBlock> reference;
     {
         const juce::ScopedLock lock(presetNameLock);
         reference = presetSound;
     }
-    return reference.isValid() && !isSameSound(reference, makeSnapshot());
+    const auto now = makeSnapshot();
+    if (reference == nullptr)
+        return !isSameSound(initialSound(now), now);
+    const auto sound = juce::ValueTree::readFromData(reference->getData(), reference->getSize());
+    return sound.isValid() && !isSameSound(sound, now);
+}
+
+// The sound of a fresh instance ("Init"), shaped as `snapshot`: every parameter at its default,
+// no Vary range, the rate at its default; the product's extra state as it is now.
+juce::ValueTree BaseProcessor::initialSound(const juce::ValueTree& snapshot)
+{
+    auto initial = snapshot.createCopy();
+    for (auto entry : initial)
+        if (auto* parameter = parameters.getParameter(entry.getProperty(names::id).toString()))
+            entry.setProperty(names::value, parameter->convertFrom0to1(parameter->getDefaultValue()), nullptr);
+    removeChildrenNamed(initial, names::vary);
+    initial.appendChild(juce::ValueTree(names::vary), nullptr);
+    return initial;
 }
 
 } // namespace ambient

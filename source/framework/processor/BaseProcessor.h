@@ -85,8 +85,9 @@ public:
     juce::File getPresetFile() const;
     void setPresetName(const juce::String& name, const juce::File& file = {});
     // The sound the preset name stands for: taken when a program, a user preset or a host state
-    // is loaded and when a preset is saved; undo and redo bring back the one of their entry.
-    // True while the current sound differs from it (the header marks the name). Message thread.
+    // is loaded and when a preset is saved; undo and redo bring back the one of their entry; a
+    // fresh instance's is its initial sound. True while the current sound differs from it (the
+    // header marks the name). Message thread.
     void rememberPresetSound();
     bool soundDiffersFromPreset();
 
@@ -175,7 +176,10 @@ private:
     std::atomic<int> currentProgram { 0 };
     juce::String presetName { "Init" };
     juce::File presetFile;
-    juce::ValueTree presetSound; // with the name and file, under presetNameLock
+    // With the name and file, under presetNameLock; kept as the tree's compact binary form (a
+    // tree of fifteen entries takes some 7 kB of heap) and shared by the undo entries.
+    std::shared_ptr<const juce::MemoryBlock> presetSound; // null: the initial sound
+    juce::ValueTree initialSound(const juce::ValueTree& snapshot);
     juce::CriticalSection presetNameLock;
     std::atomic<float> editorScale { 1.0f };
     const double tailSeconds;
@@ -189,7 +193,7 @@ private:
         juce::String presetName;
         juce::File presetFile;
         int program = 0;
-        juce::ValueTree presetSound;
+        std::shared_ptr<const juce::MemoryBlock> presetSound;
     };
     HistoryEntry currentHistoryEntry();
     void applyHistoryEntry(const HistoryEntry& entry);

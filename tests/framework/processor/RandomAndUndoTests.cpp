@@ -260,3 +260,36 @@ TEST(SameSound, ComparesValuesWithATolerance)
 }
 
 } // namespace
+
+namespace
+{
+
+// Whether the sound is still the preset the name stands for, through everything that loads,
+// changes and restores a sound.
+TEST(PresetSound, TheSoundDiffersFromThePresetOnlyAfterAnEditThatUndoDidNotTakeBack)
+{
+    halcyra::Halcyra processor;
+    auto* decay = processor.getParameterState().getParameter("decay");
+    EXPECT_FALSE(processor.soundDiffersFromPreset()); // a fresh instance is Init
+    processor.startHistory();
+    decay->setValueNotifyingHost(0.9f);
+    EXPECT_TRUE(processor.soundDiffersFromPreset());
+    processor.undo();
+    EXPECT_FALSE(processor.soundDiffersFromPreset());
+
+    processor.setCurrentProgram(3);
+    EXPECT_FALSE(processor.soundDiffersFromPreset());
+    processor.getVaryModulator().setRange(0, 0.2f); // a Vary range is part of the sound
+    EXPECT_TRUE(processor.soundDiffersFromPreset());
+
+    // A restored project is what its name stands for, edited or not when it was saved.
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    halcyra::Halcyra restored;
+    restored.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_FALSE(restored.soundDiffersFromPreset());
+    restored.getParameterState().getParameter("mix")->setValueNotifyingHost(0.1f);
+    EXPECT_TRUE(restored.soundDiffersFromPreset());
+}
+
+} // namespace
