@@ -45,12 +45,12 @@ void drawNumberAndUnit(juce::Graphics& g, const SplitValueText& split, const juc
 
 float cellTextMargin(float s)
 {
-    return std::max(2.0f * s, 2.0f);
+    return std::max(2.0f * s, 2.5f);
 }
 
 juce::Font fontFittingWidth(const juce::Font& font, const juce::String& text, float width)
 {
-    constexpr auto smallest = 7.0f;
+    constexpr auto smallest = legibleTextHeight;
     const auto textWidth = font.getStringWidthFloat(text);
     if (textWidth <= width || textWidth <= 0.0f || font.getHeight() <= smallest)
         return font;
@@ -60,7 +60,7 @@ juce::Font fontFittingWidth(const juce::Font& font, const juce::String& text, fl
 ValuePillGeometry valuePillGeometry(juce::Rectangle<float> area, float s, const SplitValueText& split, float maxHeight)
 {
     ValuePillGeometry geometry;
-    const auto fn = std::min(std::max(11.0f * s, 10.0f), std::max(maxHeight / 1.45f, 7.0f));
+    const auto fn = std::min(std::max(11.0f * s, 10.0f), std::max(maxHeight / 1.45f, legibleTextHeight));
     geometry.numberFont = monoFont(fn, true);
     geometry.unitFont = archivoFont(std::min(std::max(10.5f * s, 10.0f), fn));
     geometry.gap = split.unit.isEmpty() ? 0.0f : std::max(2.5f * s, 1.5f);
@@ -76,8 +76,8 @@ ValuePillGeometry valuePillGeometry(juce::Rectangle<float> area, float s, const 
     if (geometry.textWidth > room)
     {
         const auto k = room / geometry.textWidth;
-        geometry.numberFont = geometry.numberFont.withHeight(std::max(7.0f, geometry.numberFont.getHeight() * k));
-        geometry.unitFont = geometry.unitFont.withHeight(std::max(7.0f, geometry.unitFont.getHeight() * k));
+        geometry.numberFont = geometry.numberFont.withHeight(std::max(legibleTextHeight, geometry.numberFont.getHeight() * k));
+        geometry.unitFont = geometry.unitFont.withHeight(std::max(legibleTextHeight, geometry.unitFont.getHeight() * k));
         geometry.gap *= k;
         // The unit never outgrows the number it belongs to.
         geometry.unitFont = geometry.unitFont.withHeight(std::min(geometry.unitFont.getHeight(), geometry.numberFont.getHeight()));
@@ -127,8 +127,8 @@ void drawKnobCaption(juce::Graphics& g, juce::Rectangle<float> area, float s, ju
         const auto width = numberFont.getStringWidthFloat(split.number) + gap + unitFont.getStringWidthFloat(split.unit);
         const auto room = std::max(row.getWidth() - 2.0f * cellTextMargin(s), 1.0f);
         const auto k = width > room ? room / width : 1.0f;
-        numberFont = numberFont.withHeight(std::max(7.0f, numberFont.getHeight() * k));
-        unitFont = unitFont.withHeight(std::max(7.0f, unitFont.getHeight() * k));
+        numberFont = numberFont.withHeight(std::max(legibleTextHeight, numberFont.getHeight() * k));
+        unitFont = unitFont.withHeight(std::max(legibleTextHeight, unitFont.getHeight() * k));
         drawNumberAndUnit(g, split, numberFont, unitFont, gap * k, row.getCentreX(), row, numberColour,
                           juce::Colour(palette::secondaryText));
         return;

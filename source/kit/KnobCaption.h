@@ -30,10 +30,17 @@ struct ValuePillGeometry
 ValuePillGeometry valuePillGeometry(juce::Rectangle<float> area, float s, const SplitValueText& split,
                                     float maxHeight = std::numeric_limits<float>::max());
 
-// The space a row's text keeps from each side of its cell, so texts of neighbouring cells never meet.
+// The smallest text a knob's cell draws, in pixels: below it a value pill is left out (the
+// caption then shows the value while the mouse is over the knob) rather than drawn unreadable.
+inline constexpr float legibleTextHeight = 9.0f;
+// The smallest pill that holds text of that height.
+inline constexpr float smallestPillHeight = 1.45f * legibleTextHeight;
+
+// The space a row's text keeps from each side of its cell, so texts of neighbouring cells never
+// meet (at least 2.5 px: 5 px between neighbours at the smallest sizes).
 float cellTextMargin(float s);
 
-// `font` made smaller, down to 7 pixels, until `text` fits `width`.
+// `font` made smaller, down to legibleTextHeight, until `text` fits `width`.
 juce::Font fontFittingWidth(const juce::Font& font, const juce::String& text, float width);
 
 void drawKnobCaption(juce::Graphics& g, juce::Rectangle<float> area, float s, juce::Slider& slider, const juce::String& caption);

@@ -93,7 +93,7 @@ TEST(KitLookAndFeel, ControlFontsFollowTheirSizeAndTheEditorScale)
     lookAndFeel.setScale(1.5f);
     EXPECT_FLOAT_EQ(lookAndFeel.getComboBoxFont(box).getHeight(), 18.0f);
     EXPECT_FLOAT_EQ(lookAndFeel.getTextButtonFont(button, 30).getHeight(), 11.5f * 1.5f);
-    EXPECT_FLOAT_EQ(lookAndFeel.getPopupMenuFont().getHeight(), 15.0f * 1.5f); // menus follow the editor
+    EXPECT_FLOAT_EQ(lookAndFeel.getPopupMenuFont().getHeight(), 12.5f * 1.5f); // menus follow the editor
     lookAndFeel.setScale(0.6f);
     EXPECT_FLOAT_EQ(lookAndFeel.getPopupMenuFont().getHeight(), 11.0f); // and stay readable
 

@@ -6,6 +6,7 @@
 #include "framework/editor/RandomAmountLabel.h"
 #include "kit/ChoiceBox.h"
 #include "kit/HelpTexts.h"
+#include "kit/KnobCaption.h"
 #include "kit/PropertyKeys.h"
 #include "support/LayoutPictures.h"
 
@@ -553,28 +554,43 @@ TEST_F(EditorUse, EveryTextTheEditorShowsIsCleanUtf8)
 //==============================================================================
 TEST_F(EditorUse, NoTwoCaptionsOrPillsOverlapAtAnySize)
 {
+    // At every size the texts stay readable (9 px at least) and apart (4 px at least); where a
+    // value pill could not hold readable text, the cell leaves it out and its caption shows the
+    // value under the mouse instead.
     const char* knobs[] = { "decay", "blur", "shimmer", "size", "predelay", "diffusion", "flutter", "mod",
                             "damping", "lowcut", "highcut", "mix", "output" };
-    for (const auto width : { 523, 610, 740, 872 })
+    for (const auto width : { 523, 560, 610, 740, 872, 1308 })
     {
         SCOPED_TRACE(width);
         editor->setSize(width, juce::roundToInt(static_cast<float>(width) * 336.0f / 872.0f));
         test::pumpMessages(settleMs);
         std::vector<std::pair<juce::String, juce::Rectangle<float>>> boxes;
+        int pills = 0;
         for (const auto* id : knobs)
         {
             auto& k = knob(id);
             const auto origin = k.getBoundsInParent().getPosition().toFloat();
             const auto caption = k.captionTextBounds(), pill = k.valuePillBounds();
             ASSERT_FALSE(caption.isEmpty()) << id;
-            ASSERT_FALSE(pill.isEmpty()) << id;
-            EXPECT_TRUE(k.getLocalBounds().toFloat().contains(pill)) << id;
+            EXPECT_GE(caption.getHeight(), tw::legibleTextHeight) << id;
             boxes.emplace_back(juce::String(id) + " caption", caption + origin);
+            EXPECT_EQ(k.getValueEntry().isVisible(), !pill.isEmpty()) << id;
+            if (pill.isEmpty())
+                continue;
+            ++pills;
+            EXPECT_GE(pill.getHeight(), tw::smallestPillHeight) << id;
+            EXPECT_TRUE(k.getLocalBounds().toFloat().contains(pill)) << id;
             boxes.emplace_back(juce::String(id) + " pill", pill + origin);
+        }
+        EXPECT_TRUE(pills == 0 || pills == 13) << pills; // one rule for the whole editor at a size
+        if (width >= 740)
+        {
+            EXPECT_EQ(pills, 13);
         }
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j)
-                EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second)) << boxes[i].first << " / " << boxes[j].first;
+                EXPECT_FALSE(boxes[i].second.expanded(2.0f, 0.0f).intersects(boxes[j].second.expanded(2.0f, 0.0f)))
+                    << boxes[i].first << " / " << boxes[j].first;
         if (width == 523)
         {
             EXPECT_TRUE(test::writeTestPicture(editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f),

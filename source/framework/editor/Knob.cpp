@@ -142,9 +142,12 @@ float Knob::pillHeightLimit(float s) const
 juce::Rectangle<float> Knob::captionTextBounds() const
 {
     const auto s = cellScale();
-    if (!cellMode || s <= 0.0f || !hasValueRow(s))
+    if (!cellMode || s <= 0.0f)
         return {};
-    const auto font = nameFont(s);
+    // One row: the caption as drawKnobCaption draws the name.
+    const auto font = hasValueRow(s) ? nameFont(s)
+                                     : tw::fontFittingWidth(tw::archivoFont(std::max(11.0f * s, 10.3f)), name,
+                                                            static_cast<float>(getWidth()) - 2.0f * tw::cellTextMargin(s));
     return captionRow(s).withSizeKeepingCentre(std::min(font.getStringWidthFloat(name), static_cast<float>(getWidth())),
                                                font.getHeight());
 }
@@ -157,9 +160,11 @@ juce::Rectangle<float> Knob::valuePillBounds()
     return tw::valuePillGeometry(valueRow(s), s, tw::splitValueText(valueText()), pillHeightLimit(s)).pill;
 }
 
+// A value row needs its cell's height, and room for a pill whose text can be read.
 bool Knob::hasValueRow(float s) const
 {
-    return cell.valueHeight > 0.0f && (cell.valueTop + cell.valueHeight) * s - 0.5f <= static_cast<float>(getHeight());
+    return cell.valueHeight > 0.0f && (cell.valueTop + cell.valueHeight) * s - 0.5f <= static_cast<float>(getHeight())
+           && pillHeightLimit(s) >= tw::smallestPillHeight;
 }
 
 // The dial is what screen readers see of the knob; the knob itself and its pill add nothing.

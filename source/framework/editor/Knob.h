@@ -73,8 +73,9 @@ public:
     // The caption for the current mouse and modifier state (also what the label shows).
     juce::String captionText();
 
-    // Where the name and the value pill are drawn in the cell arrangement with a value row
-    // (empty otherwise), in the knob's coordinates: the text's own box, not the row's.
+    // Where the name and the value pill are drawn in the cell arrangement, in the knob's
+    // coordinates: the text's own box, not the row's. The pill is empty where the cell has no
+    // value row (too short, or too small for a readable pill).
     juce::Rectangle<float> captionTextBounds() const;
     juce::Rectangle<float> valuePillBounds();
 
