@@ -52,15 +52,30 @@ void drawSave(juce::Graphics& g, float x0, float y0, float o, float F, float w)
     g.drawRect(juce::Rectangle<float>(X + 0.22f * Z, Y + 0.55f * Z, 0.56f * Z, 0.45f * Z), 0.8f * w);
 }
 
-void drawDice(juce::Graphics& g, float x0, float y0, float o, float K, float J, float F, float w)
+// Below this many pixels a die drawn to the large design loses its pips in one diagonal bar
+// (at 16 px they were 0.5 px apart): the small die fills more of its box, and its pips are
+// smaller, further apart and on whole pixels.
+constexpr float smallDie = 24.0f;
+
+void drawDice(juce::Graphics& g, float x0, float y0, float o, float K, float J, float F, float w, bool small)
 {
     const auto A = std::max(o - 0.16f * F, 0.0f);
     juce::Path body;
     body.addRoundedRectangle(x0 + 0.08f * F, y0 + 0.08f * F, A, A, 0.28f * F);
     strokePath(g, body, w);
-    const auto pip = std::max(0.3f * F, 2.2f);
-    for (const auto& [px, py] : { std::pair { K, J }, { K - 0.42f * F, J - 0.42f * F }, { K + 0.42f * F, J + 0.42f * F } })
-        g.fillEllipse(px - pip / 2.0f, py - pip / 2.0f, pip, pip);
+    if (!small)
+    {
+        const auto pip = std::max(0.3f * F, 2.2f);
+        for (const auto& [px, py] : { std::pair { K, J }, { K - 0.42f * F, J - 0.42f * F }, { K + 0.42f * F, J + 0.42f * F } })
+            g.fillEllipse(px - pip / 2.0f, py - pip / 2.0f, pip, pip);
+        return;
+    }
+    // Square pips on whole pixels, a pixel apart at least: crisp where round ones blur together.
+    const auto pip = std::max(2.0f, std::round(0.34f * F));
+    const auto step = std::max(pip + 1.0f, std::round(0.5f * F));
+    const auto left = std::round(K - pip / 2.0f), top = std::round(J - pip / 2.0f);
+    for (const auto offset : { 0.0f, -step, step })
+        g.fillRect(left + offset, top + offset, pip, pip);
 }
 
 void drawInfo(juce::Graphics& g, float x0, float y0, float o, float K, float J, float F, float w)
@@ -129,7 +144,7 @@ void IconButton::drawIcon(juce::Graphics& g, int kind, float x0, float y0, float
         case IconKind::left: drawChevron(g, K, J, F, w, -1.0f, 0.0f); break;
         case IconKind::right: drawChevron(g, K, J, F, w, 1.0f, 0.0f); break;
         case IconKind::save: drawSave(g, x0, y0, o, F, w); break;
-        case IconKind::dice: drawDice(g, x0, y0, o, K, J, F, w); break;
+        case IconKind::dice: drawDice(g, x0, y0, o, K, J, F, w, false); break;
         case IconKind::info: drawInfo(g, x0, y0, o, K, J, F, w); break;
         case IconKind::power: drawPower(g, K, J, F, w); break;
         case IconKind::folder: drawFolder(g, x0, y0, o, F, w); break;
@@ -179,8 +194,19 @@ void IconButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
     else
         colour = !enabled ? palette::withAlphaByte(palette::dim, 0x80) : juce::Colour(lit ? palette::cream : palette::labelText);
 
+    if (iconKind == IconKind::dice && e < smallDie)
+    {
+        // The small die takes more of its square (never on a pill: the pill starts above 20 px).
+        o = 0.8f * e;
+        x0 = sx + 0.1f * e;
+        y0 = sy + 0.1f * e + (down ? 0.5f : 0.0f);
+    }
     g.setColour(colour);
-    drawIcon(g, iconKind, x0, y0, o, std::max(0.075f * e, 1.2f));
+    const auto strokeWidth = std::max(0.075f * e, 1.2f);
+    if (iconKind == IconKind::dice && e < smallDie)
+        drawDice(g, x0, y0, o, x0 + o / 2.0f, y0 + o / 2.0f, o / 2.0f, strokeWidth, true);
+    else
+        drawIcon(g, iconKind, x0, y0, o, strokeWidth);
     if (showsKeyboardFocus(*this, false))
         drawFocusRing(g, { sx, sy, e, e });
 }

@@ -1,6 +1,7 @@
 #include "kit/IconButton.h"
 #include "kit/Palette.h"
 #include "kit/PropertyKeys.h"
+#include "support/LayoutPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,70 @@ TEST_F(IconButtons, PressingLowersTheIconByHalfAPixelAndDarkensThePill)
     const auto pillUp = render(13, 40, false, false).image.getPixelAt(20, 8);
     const auto pillDown = render(13, 40, false, true).image.getPixelAt(20, 8);
     EXPECT_LT(pillDown.getBrightness(), pillUp.getBrightness()); // the pressed pill is darker at the top
+}
+
+} // namespace
+
+namespace
+{
+
+// Lit regions of a picture, counted as 4-connected areas of pixels brighter than half.
+int litRegions(const juce::Image& image)
+{
+    const auto w = image.getWidth(), h = image.getHeight();
+    std::vector<int> seen(static_cast<size_t>(w * h), 0);
+    int regions = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            if (seen[static_cast<size_t>(y * w + x)] != 0 || image.getPixelAt(x, y).getBrightness() <= 0.5f)
+                continue;
+            ++regions;
+            std::vector<std::pair<int, int>> todo { { x, y } };
+            seen[static_cast<size_t>(y * w + x)] = 1;
+            while (!todo.empty())
+            {
+                const auto [px, py] = todo.back();
+                todo.pop_back();
+                for (const auto& [nx, ny] : { std::pair { px + 1, py }, { px - 1, py }, { px, py + 1 }, { px, py - 1 } })
+                    if (nx >= 0 && ny >= 0 && nx < w && ny < h && seen[static_cast<size_t>(ny * w + nx)] == 0
+                        && image.getPixelAt(nx, ny).getBrightness() > 0.5f)
+                    {
+                        seen[static_cast<size_t>(ny * w + nx)] = 1;
+                        todo.emplace_back(nx, ny);
+                    }
+            }
+        }
+    return regions;
+}
+
+// The section dice (18 design units) read as dice from the editor's scale 0.8 up: the body and
+// three pips apart from it and from each other (at 18 px the pips had merged into one bar).
+TEST(IconButtonDice, ThePipsStayApartAtEverySize)
+{
+    juce::Component parent;
+    parent.setBounds(0, 0, 200, 200);
+    parent.getProperties().set(tw::keys::onDark, false);
+    for (const auto size : { 14, 16, 18, 21, 24, 27, 36, 45 })
+    {
+        SCOPED_TRACE(size);
+        tw::IconButton button("dice", tw::IconKind::dice);
+        button.getProperties().set(tw::keys::iconPill, false);
+        parent.addAndMakeVisible(button);
+        button.setBounds(0, 0, size, size);
+        juce::Image image(juce::Image::ARGB, size, size, true);
+        {
+            juce::Graphics g(image);
+            g.fillAll(juce::Colour(tw::palette::window));
+            button.paintButton(g, true, false);
+        }
+        EXPECT_EQ(litRegions(image), 4) << size;
+        if (size == 18) // eight times as large, for people to look at
+        {
+            EXPECT_TRUE(test::writeTestPicture(image.rescaled(size * 8, size * 8, juce::Graphics::lowResamplingQuality), "dice-18px.png"));
+        }
+        parent.removeChildComponent(&button);
+    }
 }
 
 } // namespace
