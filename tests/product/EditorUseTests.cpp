@@ -3,12 +3,15 @@
 // undo with preset names, stepping through a library with broken files, the save dialog, the
 // look of menus and dialogs, clean texts, readable small sizes, focus after clicks, one grip.
 #include "EditorUseFixture.h"
+#include "framework/processor/FolderBrowser.h"
 #include "framework/editor/RandomAmountLabel.h"
 #include "kit/ChoiceBox.h"
 #include "kit/HelpTexts.h"
 #include "kit/KnobCaption.h"
 #include "kit/PropertyKeys.h"
 #include "support/LayoutPictures.h"
+
+#include <unistd.h>
 
 namespace
 {
@@ -441,6 +444,52 @@ TEST_F(EditorUse, TheRandomAmountOpensOnAClickAndFollowsDragsAndTheWheel)
                                            label, label, juce::Time::getCurrentTime(), centre, juce::Time::getCurrentTime(), 0, false),
                           notch);
     EXPECT_NEAR(processor.getRandomAmount(), 0.66f, 1.0e-4f);
+}
+
+//==============================================================================
+// Processes this one started that have ended and were never waited for.
+int zombieChildren()
+{
+    int zombies = 0;
+    for (const auto& entry : juce::File("/proc").findChildFiles(juce::File::findDirectories, false))
+    {
+        const auto status = entry.getChildFile("status").loadFileAsString();
+        const auto parent = status.fromFirstOccurrenceOf("PPid:", false, false).trim().getIntValue();
+        if (parent == static_cast<int>(getpid()) && status.fromFirstOccurrenceOf("State:", false, false).trim().startsWithChar('Z'))
+            ++zombies;
+    }
+    return zombies;
+}
+
+// "Open preset folder" where no file browser is installed names the folder in the help bar; a
+// browser that shows it gets the path as its one argument; neither leaves a process behind.
+TEST_F(EditorUse, OpeningThePresetFolderSaysWhereItIsWhenNoBrowserCan)
+{
+    auto& bar = editor->getPresetBar();
+    const auto original = ambient::folderBrowserProgram();
+    const auto waitForLaunches = [] { test::pumpMessages(600); };
+
+    ambient::folderBrowserProgram() = home.folder().getChildFile("no-such-browser").getFullPathName();
+    bar.handleMenuResult(ambient::PresetBar::openFolderItem, {});
+    waitForLaunches();
+    EXPECT_EQ(editor->getHelpBar().getShown().name, "Preset folder");
+    EXPECT_TRUE(editor->getHelpBar().getShown().text.endsWith(folder().getFullPathName())) << editor->getHelpBar().getShown().text;
+    EXPECT_TRUE(folder().isDirectory());
+    EXPECT_EQ(zombieChildren(), 0);
+
+    // A browser that takes the folder: no notice.
+    const auto script = home.folder().getChildFile("browser.sh"), seen = home.folder().getChildFile("seen.txt");
+    ASSERT_TRUE(script.replaceWithText("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + seen.getFullPathName() + "'\n", false, false, "\n"));
+    ASSERT_TRUE(script.setExecutePermission(true));
+    ambient::folderBrowserProgram() = script.getFullPathName();
+    editor->getHelpBar().showNotice({}, {}, 0); // the last notice goes
+    test::pumpMessages(120);
+    bar.handleMenuResult(ambient::PresetBar::openFolderItem, {});
+    waitForLaunches();
+    EXPECT_EQ(seen.loadFileAsString(), "1|" + folder().getFullPathName());
+    EXPECT_NE(editor->getHelpBar().getShown().name, "Preset folder");
+    EXPECT_EQ(zombieChildren(), 0);
+    ambient::folderBrowserProgram() = original;
 }
 
 //==============================================================================

@@ -291,7 +291,7 @@ void PresetBar::handleMenuResult(int result, const std::vector<PresetEntry>& lis
     if (result == saveAsItem)
         showSaveDialog();
     else if (result == openFolderItem)
-        library.openPresetFolder();
+        openFolder();
     else if (result >= 1 && result <= static_cast<int>(list.size()))
     {
         const auto& entry = list[static_cast<size_t>(result - 1)];
@@ -303,6 +303,17 @@ void PresetBar::handleMenuResult(int result, const std::vector<PresetEntry>& lis
                                                   + ". The file is missing, empty or not a preset file.",
                                               dialogScale()));
     }
+}
+
+// Where no file browser shows the folder, the help bar names it: the user can go there by hand.
+void PresetBar::openFolder()
+{
+    library.openPresetFolder([bar = juce::Component::SafePointer<PresetBar>(this)](bool shown) {
+        if (bar == nullptr || shown || !bar->onNotice)
+            return;
+        bar->onNotice("Preset folder", "No file browser opened it: your presets are in "
+                                           + bar->library.getUserPresetFolder().getFullPathName());
+    });
 }
 
 void PresetBar::showMenu()

@@ -73,6 +73,7 @@ private:
     void refreshEdited();
     void showMenu();
     void showSaveDialog();
+    void openFolder();
     void layOutPlain(int w, int h);
     void layOutCentred(int w, int h);
     void step(int delta);

@@ -1,5 +1,6 @@
 #include "UserPresetLibrary.h"
 
+#include "FolderBrowser.h"
 #include "PresetFileNames.h"
 
 #include <algorithm>
@@ -204,12 +205,14 @@ bool UserPresetLibrary::save(const juce::String& name, const juce::String& categ
     return true;
 }
 
-void UserPresetLibrary::openPresetFolder() const
+void UserPresetLibrary::openPresetFolder(std::function<void(bool shown)> done) const
 {
     const auto folder = getUserPresetFolder();
     folder.createDirectory();
     if (folder.getFullPathName().isNotEmpty() && folder.exists())
-        folder.startAsProcess();
+        return showFolderInFileBrowser(folder, std::move(done));
+    if (done)
+        done(false);
 }
 
 } // namespace ambient

@@ -78,7 +78,8 @@ public:
     // The folder a category's presets are saved in.
     juce::File folderForCategory(const juce::String& category) const;
 
-    void openPresetFolder() const;
+    // `done` (message thread) says whether a file browser showed it.
+    void openPresetFolder(std::function<void(bool shown)> done = {}) const;
 
 private:
     BaseProcessor& processor;
