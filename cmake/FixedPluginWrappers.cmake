@@ -460,3 +460,35 @@ static void setValueAndNotifyIfChanged (AudioProcessorParameter& param, float ne
     list(TRANSFORM vst3_sources REPLACE ".*/juce_audio_plugin_client_VST3\\.cpp$" "${fixed}")
     set_property(TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${vst3_sources}")
 endfunction()
+
+# Standalone.
+# - The window's Options menu gains "Tempo...", handed to the app (a Standalone has no host to
+#   tell it the song's tempo, and Vary follows the tempo). The app is our own
+#   (framework/editor/StandaloneApp.cpp): it saves its state soon after every change, not only on
+#   a normal quit, and gives the plug-in the tempo through a play head.
+function(velorin_use_fixed_standalone standalone_target)
+    set(window "${JUCE_MODULES_DIR}/juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h")
+    set(fixed "${CMAKE_BINARY_DIR}/fixed_wrappers/standalone/juce_StandaloneFilterWindow_fixed.h")
+    set(window_1_old [==[        m.addItem (4, TRANS("Reset to default state"));]==])
+    set(window_1_new [==[        m.addItem (4, TRANS("Reset to default state"));
+        if (onTempoItem)
+        {
+            m.addSeparator();
+            m.addItem (5, TRANS("Tempo..."));
+        }]==])
+    set(window_2_old [==[            case 4:  resetToDefaultState(); break;]==])
+    set(window_2_new [==[            case 4:  resetToDefaultState(); break;
+            case 5:  if (onTempoItem) onTempoItem(); break;]==])
+    set(window_3_old [==[    virtual StandalonePluginHolder* getPluginHolder()    { return pluginHolder.get(); }]==])
+    set(window_3_new [==[    virtual StandalonePluginHolder* getPluginHolder()    { return pluginHolder.get(); }
+
+    // What the Options menu's "Tempo..." does; the item shows only when it is set.
+    std::function<void()> onTempoItem;]==])
+    set(window_4_old "#include \"../utility/")
+    set(window_4_new "#include \"${JUCE_MODULES_DIR}/juce_audio_plugin_client/utility/")
+    velorin_write_fixed_copy("${window}" "${fixed}" window_1_old window_1_new window_2_old window_2_new window_3_old window_3_new
+        window_4_old window_4_new)
+    target_include_directories(${standalone_target} BEFORE PRIVATE "${CMAKE_BINARY_DIR}/fixed_wrappers/standalone")
+    target_compile_definitions(${standalone_target} PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+    target_sources(${standalone_target} PRIVATE "${CMAKE_SOURCE_DIR}/source/framework/editor/StandaloneApp.cpp")
+endfunction()

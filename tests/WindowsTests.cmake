@@ -19,6 +19,7 @@ endfunction()
 add_executable(velorin_windows_tests
     framework/processor/DocumentNumbersTests.cpp
     framework/processor/PresetFileNameTests.cpp
+    framework/processor/StandaloneSupportTests.cpp
     host/HostAudioTests.cpp
     host/HostCraftedDocumentTests.cpp
     host/HostEditorTests.cpp

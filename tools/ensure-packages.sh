@@ -3,7 +3,7 @@
 # named on the command line. Idempotent.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config juce-modules-source libjpeg-dev libgtest-dev libbenchmark-dev libx11-dev libxtst-dev xvfb xauth "$@")
+packages=(cmake g++ make pkg-config juce-modules-source libjpeg-dev libjack-jackd2-dev libgtest-dev libbenchmark-dev libx11-dev libxtst-dev xvfb xauth "$@")
 
 missing=()
 for package in "${packages[@]}"; do
