@@ -1,6 +1,6 @@
 // The reverb's editor resized by its corner grip as a user drags it: the frame is stretched
 // while the drag goes on (no backdrop rescale per step, at most two backdrop sizes held) and
-// rebuilt at full quality once the grip is let go.
+// rebuilt at full quality once the grip is let go; the size it is left at is kept.
 #include "EditorUseFixture.h"
 #include "framework/editor/BackdropCache.h"
 
@@ -71,6 +71,51 @@ TEST_F(EditorResize, ADragStretchesTheFrameAndTheReleaseRebuildsIt)
                 differing += settled.getPixelAt(x, y) != expected.getPixelAt(x, y) ? 1 : 0;
         EXPECT_EQ(differing, 0);
         editor->useBackdropCache(ambient::BackdropCache::shared());
+    }
+}
+
+//==============================================================================
+// The size the user leaves the editor at lives in the host state (and so in the Standalone's
+// settings), not in presets and not in the undo history; a state without it opens at 1x.
+TEST_F(EditorResize, TheEditorsSizeIsKeptInTheHostStateOnly)
+{
+    const auto steps = processor.getHistorySize();
+    editor->setSize(1744, 672); // 2x, as the grip leaves it
+    test::pumpMessages(test::settleMs);
+    EXPECT_FLOAT_EQ(processor.getEditorScale(), 2.0f);
+    EXPECT_EQ(processor.getHistorySize(), steps);
+    EXPECT_FALSE(processor.makeSnapshot().hasProperty("editorScale"));
+    writePreset("User", "Sized");
+    EXPECT_FALSE(presetFile("User", "Sized").loadFileAsString().contains("editorScale"));
+
+    mouse.reset();
+    editor.reset();
+    editor.reset(dynamic_cast<halcyra::Editor*>(processor.createEditor()));
+    EXPECT_EQ(editor->getLocalBounds(), juce::Rectangle<int>(1744, 672));
+
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    struct Case
+    {
+        const char* stored;
+        juce::Rectangle<int> opens;
+    };
+    for (const auto& c : { Case { "2.000", { 1744, 672 } }, Case { "9", { 2180, 840 } }, Case { "nan", { 872, 336 } },
+                           Case { nullptr, { 872, 336 } } })
+    {
+        SCOPED_TRACE(c.stored == nullptr ? "none" : c.stored);
+        auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+        ASSERT_NE(xml, nullptr);
+        if (c.stored == nullptr)
+            xml->removeAttribute("editorScale");
+        else
+            xml->setAttribute("editorScale", c.stored);
+        juce::MemoryBlock edited;
+        juce::AudioProcessor::copyXmlToBinary(*xml, edited);
+        halcyra::Halcyra restored;
+        restored.setStateInformation(edited.getData(), static_cast<int>(edited.getSize()));
+        std::unique_ptr<juce::AudioProcessorEditor> reopened(restored.createEditor());
+        EXPECT_EQ(reopened->getLocalBounds(), c.opens);
     }
 }
 
