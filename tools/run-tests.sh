@@ -22,7 +22,8 @@ cmake -S "$root" -B "$root/build/sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELORIN_SANITIZE=ON -DVELORIN_BUILD_PLUGIN_FORMATS=OFF -DVELORIN_BUILD_TESTS=ON -DVELORIN_BUILD_BENCH=OFF \
       -DVELORIN_TEST_BUNDLE="$release/source/Velorin_artefacts/Release/VST3/Quillfern Velorin.vst3" \
       -DVELORIN_TEST_LV2_BUNDLE="$release/source/Velorin_artefacts/Release/LV2/Quillfern Velorin.lv2" \
-      -DVELORIN_TEST_RENDER_TOOL="$release/tools/velorin-render" > /dev/null
+      -DVELORIN_TEST_RENDER_TOOL="$release/tools/velorin-render" \
+      -DVELORIN_TEST_STANDALONE="$release/source/Velorin_artefacts/Release/Standalone/Quillfern Velorin" > /dev/null
 cmake --build "$root/build/sanitize" -j "$jobs"
 
 (cd "$root/build/sanitize" && xvfb-run -a ctest --output-on-failure -j "$jobs")
