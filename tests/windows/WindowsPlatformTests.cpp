@@ -1,6 +1,9 @@
-// What differs on Windows, checked where it runs: the documents folder comes from the shell, the
-// engine picks its AVX2 lanes from the processor, and the editor draws the same picture as on Linux.
+// What differs on Windows, checked where it runs: the documents folder comes from the shell (and
+// is shown by it), the context-menu key is read from the key state, the engine picks its AVX2
+// lanes from the processor, and the editor draws the same picture as on Linux.
+#include "framework/processor/FolderBrowser.h"
 #include "framework/processor/UserPresetLibrary.h"
+#include "kit/ContextMenuKey.h"
 #include "product/Halcyra.h"
 #include "product/engine/Float8.h"
 #include "support/HostFixture.h"
@@ -64,8 +67,11 @@ TEST(WindowsPlatform, OpeningThePresetFolderShowsItInTheFileBrowser)
     ASSERT_TRUE(home.isIsolated());
     halcyra::Halcyra processor;
     ambient::UserPresetLibrary library(processor);
-    library.openPresetFolder();
+    int shown = -1;
+    library.openPresetFolder([&shown](bool wasShown) { shown = wasShown ? 1 : 0; });
     EXPECT_TRUE(library.getUserPresetFolder().isDirectory());
+    test::pumpMessages(100);
+    EXPECT_EQ(shown, 1); // the shell took it
 
     juce::StringArray titles;
     HWND browser = nullptr;
@@ -80,6 +86,33 @@ TEST(WindowsPlatform, OpeningThePresetFolderShowsItInTheFileBrowser)
     }
     ASSERT_NE(browser, nullptr) << "no window shows the folder; visible windows: " << titles.joinIntoString(", ");
     PostMessageW(browser, WM_CLOSE, 0, 0);
+}
+
+// A folder the shell cannot show is reported, so the editor can name it instead.
+TEST(WindowsPlatform, AFolderTheShellCannotShowIsReported)
+{
+    int shown = -1;
+    ambient::showFolderInFileBrowser(juce::File("Z:\\no\\such\\folder\\anywhere"), [&shown](bool wasShown) { shown = wasShown ? 1 : 0; });
+    test::pumpMessages(100);
+    EXPECT_EQ(shown, 0);
+}
+
+// The context-menu key reaches no key handler, only the key state, which it must show while held.
+TEST(WindowsPlatform, TheContextMenuKeyIsSeenWhileItIsHeld)
+{
+    EXPECT_FALSE(tw::isContextMenuKeyDown());
+    INPUT press[2] = {};
+    press[0].type = press[1].type = INPUT_KEYBOARD;
+    press[0].ki.wVk = press[1].ki.wVk = VK_APPS;
+    press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(1, &press[0], sizeof(INPUT)), 1u);
+    Sleep(50);
+    const auto held = tw::isContextMenuKeyDown();
+    SendInput(1, &press[1], sizeof(INPUT));
+    Sleep(50);
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(tw::isContextMenuKeyDown());
+    EXPECT_TRUE(tw::isContextMenuKey(juce::KeyPress(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0)));
 }
 
 bool processorAndSystemHaveAvx2()
