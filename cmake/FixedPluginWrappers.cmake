@@ -170,8 +170,72 @@ function(velorin_use_fixed_lv2_client)
     }]==])
     set(lv2_10_old "        ports.prepareToWrite();")
     set(lv2_10_new "        if (! lastPiece)\n            return; // the host's output sequence is written once, after the last piece\n\n        ports.prepareToWrite();")
+    # Refusals: hosts that give the maximum block length as an 8-byte integer (Audacity marks an
+    # atom:Int 8 bytes long), as a long or not at all, and hosts without the bounded-block-length
+    # feature, were refused: the wrapper splits longer blocks anyway, so any width is read and a
+    # default taken when there is none; only the URID map stays required.
+    set(lv2_11_old [==[            const auto boundedBlockLength = hasFeature (features, LV2_BUF_SIZE__boundedBlockLength);
+
+            if (! boundedBlockLength)
+            {
+                // The host doesn't provide the 'bounded block length' feature
+                jassertfalse;
+                return nullptr;
+            }
+
+            const auto* options = findMatchingFeatureData<const LV2_Options_Option*> (features, LV2_OPTIONS__options);
+
+            if (options == nullptr)
+            {
+                // The host doesn't provide the 'options' feature
+                jassertfalse;
+                return nullptr;
+            }
+
+            const lv2_shared::NumericAtomParser parser { *mapFeature };
+            const auto blockLengthUrid = mapFeature->map (mapFeature->handle, LV2_BUF_SIZE__maxBlockLength);
+            const auto blockSize = parser.parseNumericOption<int64_t> (findMatchingOption (options, blockLengthUrid));
+
+            if (! blockSize.hasValue())
+            {
+                // The host doesn't specify a maximum block size
+                jassertfalse;
+                return nullptr;
+            }
+
+            return new LV2PluginInstance { sampleRate, *blockSize, pathToBundle, *mapFeature };]==])
+    set(lv2_11_new [==[            const auto* options = findMatchingFeatureData<const LV2_Options_Option*> (features, LV2_OPTIONS__options);
+            const auto blockSize = options != nullptr ? ambient::lv2MaxBlockLength (*mapFeature, options) : ambient::lv2DefaultBlockLength;
+            return new LV2PluginInstance { sampleRate, blockSize, pathToBundle, *mapFeature };]==])
+    set(lv2_12_old [==[              "\tlv2:optionalFeature\n"
+              "\t\tlv2:hardRTCapable ;\n"
+              "\tlv2:extensionData\n"
+              "\t\tstate:interface ;\n"
+              "\tlv2:requiredFeature\n"
+              "\t\turid:map ,\n"
+              "\t\topts:options ,\n"
+              "\t\tbufs:boundedBlockLength ;\n";]==])
+    set(lv2_12_new [==[              "\tlv2:optionalFeature\n"
+              "\t\tlv2:hardRTCapable ,\n"
+              "\t\topts:options ,\n"
+              "\t\tbufs:boundedBlockLength ;\n"
+              "\tlv2:extensionData\n"
+              "\t\tstate:interface ;\n"
+              "\tlv2:requiredFeature\n"
+              "\t\turid:map ;\n";]==])
+    # Version: JUCE writes the last two numbers of "1.0.0", minor 0 and micro 0, which LV2 reads
+    # as an experimental plug-in (minor 0, or odd, is not a release). A release's minor number is
+    # even and not zero: 2 x (100 x major + minor), the patch number as micro (1.0.0 is 200.0).
+    set(lv2_13_old [==[        const auto minorVersion = getVersionOrZero (2);
+        const auto microVersion = getVersionOrZero (1);]==])
+    set(lv2_13_new [==[        const auto minorVersion = ambient::lv2ReleaseMinorVersion (getVersionOrZero (3), getVersionOrZero (2));
+        const auto microVersion = getVersionOrZero (1);]==])
+    set(lv2_14_old "#include <juce_audio_processors/format_types/juce_LV2Common.h>")
+    set(lv2_14_new "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"framework/processor/Lv2Options.h\"")
+    velorin_require_line("${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp" "${lv2_14_old}")
     velorin_write_fixed_copy("${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp" "${fixed}"
-        lv2_1_old lv2_1_new lv2_2_old lv2_2_new lv2_3_old lv2_3_new lv2_4_old lv2_4_new lv2_5_old lv2_5_new lv2_6_old lv2_6_new lv2_7_old lv2_7_new lv2_8_old lv2_8_new lv2_9_old lv2_9_new lv2_10_old lv2_10_new)
+        lv2_1_old lv2_1_new lv2_2_old lv2_2_new lv2_3_old lv2_3_new lv2_4_old lv2_4_new lv2_5_old lv2_5_new lv2_6_old lv2_6_new lv2_7_old lv2_7_new lv2_8_old lv2_8_new lv2_9_old lv2_9_new lv2_10_old lv2_10_new
+        lv2_11_old lv2_11_new lv2_12_old lv2_12_new lv2_13_old lv2_13_new lv2_14_old lv2_14_new)
     set_property(TARGET juce_audio_plugin_client_LV2 PROPERTY INTERFACE_SOURCES "${fixed}")
 endfunction()
 
