@@ -232,10 +232,34 @@ function(velorin_use_fixed_lv2_client)
         const auto microVersion = getVersionOrZero (1);]==])
     set(lv2_14_old "#include <juce_audio_processors/format_types/juce_LV2Common.h>")
     set(lv2_14_new "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"framework/processor/Lv2Options.h\"")
+    # Host resizes: the UI fitted the editor into the host's window through the editor's fixed
+    # aspect ratio, and a window off that ratio (jalv maximised, Qtractor at 1300 x 700) got an
+    # editor sized to the height and cut off at the right. The editor now takes the window's size
+    # within its limits and letterboxes its design inside it, as it does in a VST3 host; a size
+    # beyond the limits is reported back to the host as the size taken.
+    set(lv2_15_old [==[        if (editor != nullptr)
+        {
+            const auto localArea = editor->getLocalArea (this, getLocalBounds());
+            editor->setBoundsConstrained ({ localArea.getWidth(), localArea.getHeight() });
+        }]==])
+    set(lv2_15_new [==[        if (editor != nullptr)
+        {
+            const auto localArea = editor->getLocalArea (this, getLocalBounds());
+            auto width = localArea.getWidth(), height = localArea.getHeight();
+            if (auto* limits = editor->getConstrainer())
+            {
+                width = jlimit (limits->getMinimumWidth(), limits->getMaximumWidth(), width);
+                height = jlimit (limits->getMinimumHeight(), limits->getMaximumHeight(), height);
+            }
+            editor->setBounds (0, 0, width, height);
+
+            if (width != localArea.getWidth() || height != localArea.getHeight())
+                requestResize(); // once: the size it sets is then the editor's own
+        }]==])
     velorin_require_line("${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp" "${lv2_14_old}")
     velorin_write_fixed_copy("${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp" "${fixed}"
         lv2_1_old lv2_1_new lv2_2_old lv2_2_new lv2_3_old lv2_3_new lv2_4_old lv2_4_new lv2_5_old lv2_5_new lv2_6_old lv2_6_new lv2_7_old lv2_7_new lv2_8_old lv2_8_new lv2_9_old lv2_9_new lv2_10_old lv2_10_new
-        lv2_11_old lv2_11_new lv2_12_old lv2_12_new lv2_13_old lv2_13_new lv2_14_old lv2_14_new)
+        lv2_11_old lv2_11_new lv2_12_old lv2_12_new lv2_13_old lv2_13_new lv2_14_old lv2_14_new lv2_15_old lv2_15_new)
     set_property(TARGET juce_audio_plugin_client_LV2 PROPERTY INTERFACE_SOURCES "${fixed}")
 endfunction()
 
