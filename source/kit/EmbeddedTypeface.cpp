@@ -18,10 +18,13 @@ int readShort(const juce::uint8* bytes, size_t size, size_t offset, bool isSigne
     const auto value = juce::ByteOrder::bigEndianShort(bytes + offset);
     return isSigned ? static_cast<int>(static_cast<juce::int16>(value)) : static_cast<int>(value);
 }
+} // namespace
 
-// Offset of a table, or 0 when the font has none of that tag inside the data.
-size_t tableOffset(const juce::uint8* bytes, size_t size, const char* tag)
+size_t sfntTableOffset(const void* data, size_t size, const char* tag)
 {
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (bytes == nullptr || size < 12)
+        return 0;
     const auto tables = static_cast<size_t>(juce::ByteOrder::bigEndianShort(bytes + 4));
     for (size_t t = 0; t < tables && 12 + 16 * (t + 1) <= size; ++t)
     {
@@ -34,7 +37,6 @@ size_t tableOffset(const juce::uint8* bytes, size_t size, const char* tag)
     }
     return 0;
 }
-} // namespace
 
 float VerticalMetrics::winToHheaRatio() const
 {
@@ -56,12 +58,12 @@ VerticalMetrics readVerticalMetrics(const void* data, size_t size)
     if (bytes == nullptr || size < 12)
         return metrics;
 
-    if (const auto hhea = tableOffset(bytes, size, "hhea"); hhea != 0)
+    if (const auto hhea = sfntTableOffset(bytes, size, "hhea"); hhea != 0)
     {
         metrics.hheaAscender = readShort(bytes, size, hhea + 4, true);
         metrics.hheaDescender = readShort(bytes, size, hhea + 6, true);
     }
-    if (const auto os2 = tableOffset(bytes, size, "OS/2"); os2 != 0)
+    if (const auto os2 = sfntTableOffset(bytes, size, "OS/2"); os2 != 0)
     {
         metrics.winAscent = readShort(bytes, size, os2 + 74, false);
         metrics.winDescent = readShort(bytes, size, os2 + 76, false);

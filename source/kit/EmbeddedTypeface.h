@@ -22,6 +22,10 @@ struct VerticalMetrics
     float hheaAscentFraction() const;
 };
 
+// The offset of a table of a TrueType or OpenType file, or 0 when the file has none of that tag
+// inside the data (or is too short to be one).
+size_t sfntTableOffset(const void* data, size_t size, const char* tag);
+
 // Reads the metrics; `data` must already have passed the font-file checks (sfnt header and a
 // table directory inside the data).
 VerticalMetrics readVerticalMetrics(const void* data, size_t size);

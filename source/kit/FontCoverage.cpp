@@ -1,6 +1,7 @@
 #include "FontCoverage.h"
 
-#include "BinaryData.h"
+#include "EmbeddedTypeface.h"
+#include "Fonts.h"
 
 namespace tw
 {
@@ -16,20 +17,6 @@ struct Bytes
     juce::uint32 u16(size_t offset) const { return has(offset, 2) ? juce::ByteOrder::bigEndianShort(data + offset) : 0u; }
     juce::uint32 u32(size_t offset) const { return has(offset, 4) ? juce::ByteOrder::bigEndianInt(data + offset) : 0u; }
 };
-
-size_t tableOffset(const Bytes& font, const char* tag)
-{
-    const auto tables = font.u16(4);
-    for (size_t t = 0; t < tables; ++t)
-    {
-        const auto entry = 12 + 16 * t;
-        if (!font.has(entry, 16))
-            return 0;
-        if (std::memcmp(font.data + entry, tag, 4) == 0)
-            return font.u32(entry + 8);
-    }
-    return 0;
-}
 
 // Format 4: segments of 16-bit character codes.
 bool format4Has(const Bytes& font, size_t table, juce::uint32 c)
@@ -77,7 +64,7 @@ bool fontHasCharacter(const void* data, size_t size, juce::juce_wchar character)
     const Bytes font { static_cast<const juce::uint8*>(data), size };
     if (font.data == nullptr || !font.has(0, 12))
         return false;
-    const auto cmap = tableOffset(font, "cmap");
+    const auto cmap = sfntTableOffset(data, size, "cmap");
     if (cmap == 0)
         return false;
     // A Unicode map: platform 3 (Windows) encoding 10 or 1, or platform 0; the fullest one wins.
@@ -108,9 +95,12 @@ juce::String charactersTheFontsLack(const juce::String& text)
         const auto c = *p;
         if (juce::CharacterFunctions::isWhitespace(c) || lacking.containsChar(c))
             continue;
-        if (!fontHasCharacter(BinaryData::ArchivoRegular_ttf, BinaryData::ArchivoRegular_ttfSize, c)
-            || !fontHasCharacter(BinaryData::ArchivoMedium_ttf, BinaryData::ArchivoMedium_ttfSize, c))
-            lacking += c;
+        for (const auto face : { Face::archivoRegular, Face::archivoMedium })
+            if (const auto file = fontFile(face); !fontHasCharacter(file.data, file.size, c))
+            {
+                lacking += c;
+                break;
+            }
     }
     return lacking;
 }

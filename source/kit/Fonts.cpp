@@ -38,6 +38,12 @@ Resource resourceFor(Face face)
 constexpr size_t faceCount = 10;
 } // namespace
 
+FontFile fontFile(Face face)
+{
+    const auto resource = resourceFor(face);
+    return { resource.data, resource.size > 0 ? static_cast<size_t>(resource.size) : 0u };
+}
+
 namespace
 {
 juce::uint32 bigEndian32(const juce::uint8* p)

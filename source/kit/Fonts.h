@@ -22,6 +22,14 @@ enum class Face
     monoMedium
 };
 
+// The embedded font file of a face (null and 0 when the resource is missing).
+struct FontFile
+{
+    const void* data;
+    size_t size;
+};
+FontFile fontFile(Face face);
+
 // The typeface, or null when its resource is missing or cannot be decoded.
 juce::Typeface::Ptr typeface(Face face);
 

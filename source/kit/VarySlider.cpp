@@ -79,7 +79,12 @@ float VarySlider::currentRange() const
 
 juce::String VarySlider::rangeText() const
 {
-    return juce::String::fromUTF8("Vary \xc2\xb1") + juce::String(juce::roundToInt(100.0f * currentRange())) + " %";
+    return rangeTextFor(currentRange());
+}
+
+juce::String VarySlider::rangeTextFor(float range)
+{
+    return juce::String::fromUTF8("Vary \xc2\xb1") + juce::String(juce::roundToInt(100.0f * range)) + " %";
 }
 
 juce::String VarySlider::spokenValueText()

@@ -47,6 +47,7 @@ public:
 
     // "Vary ±25 %" for a range of 0.25 (0 when the slider cannot vary).
     juce::String rangeText() const;
+    static juce::String rangeTextFor(float range);
     // The value text, followed by the range text while a range is set: what screen readers read.
     juce::String spokenValueText();
 

@@ -18,6 +18,27 @@ namespace test
 
 inline constexpr int settleMs = 40;
 
+// The window of an open popup menu beside `besides` (not a dialog), or null.
+inline juce::Component* openMenuWindow(const juce::Component& besides)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent(i); window != &besides && window->isShowing()
+                                                    && dynamic_cast<juce::AlertWindow*>(window) == nullptr)
+            return window;
+    return nullptr;
+}
+
+// The editor's picture with an open menu drawn where it shows, for people to look at.
+inline juce::Image pictureWithMenu(juce::Component& editor, juce::Component& menu)
+{
+    auto picture = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+    juce::Graphics g(picture);
+    g.drawImageAt(menu.createComponentSnapshot(menu.getLocalBounds(), true, 1.0f), menu.getScreenX() - editor.getScreenX(),
+                  menu.getScreenY() - editor.getScreenY());
+    return picture;
+}
+
 class EditorUse : public ::testing::Test
 {
 protected:

@@ -13,6 +13,7 @@ namespace
 {
 
 using test::EditorUse;
+using test::openMenuWindow;
 using test::settleMs;
 
 //==============================================================================
@@ -117,16 +118,6 @@ int countColour(const juce::Image& image, juce::Colour colour, int tolerance = 6
     return count;
 }
 
-juce::Component* openMenuWindow(const juce::Component& besides)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent(i); window != &besides && window->isShowing()
-                                                    && dynamic_cast<juce::AlertWindow*>(window) == nullptr)
-            return window;
-    return nullptr;
-}
-
 TEST_F(EditorUse, MenusAndDialogsWearTheEditorsLook)
 {
     auto& look = editor->getLookAndFeel();
@@ -149,13 +140,7 @@ TEST_F(EditorUse, MenusAndDialogsWearTheEditorsLook)
     EXPECT_GT(countColour(menuImage, text, 30), 20);
     EXPECT_LT(countColour(menuImage, juce::Colour(0xff323e44)), area / 100); // JUCE's stock blue-grey
 
-    // The editor with its menu, for people to look at.
-    auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
-    {
-        juce::Graphics g(picture);
-        g.drawImageAt(menuImage, menu->getScreenX() - editor->getScreenX(), menu->getScreenY() - editor->getScreenY());
-    }
-    EXPECT_TRUE(test::writeTestPicture(picture, "halcyra-preset-menu.png"));
+    EXPECT_TRUE(test::writeTestPicture(test::pictureWithMenu(*editor, *menu), "halcyra-preset-menu.png"));
     juce::PopupMenu::dismissAllActiveMenus();
     test::pumpMessages(100);
 
@@ -353,13 +338,7 @@ TEST_F(EditorUse, TheVaryRateListFitsTheEditor)
     auto* menu = openMenuWindow(*editor);
     ASSERT_NE(menu, nullptr);
     EXPECT_LE(menu->getScreenBounds().getBottom(), editor->getScreenBounds().getBottom());
-    auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
-    {
-        juce::Graphics g(picture);
-        g.drawImageAt(menu->createComponentSnapshot(menu->getLocalBounds(), true, 1.0f), menu->getScreenX() - editor->getScreenX(),
-                      menu->getScreenY() - editor->getScreenY());
-    }
-    EXPECT_TRUE(test::writeTestPicture(picture, "halcyra-rate-menu.png"));
+    EXPECT_TRUE(test::writeTestPicture(test::pictureWithMenu(*editor, *menu), "halcyra-rate-menu.png"));
     juce::PopupMenu::dismissAllActiveMenus();
     test::pumpMessages(100);
 }

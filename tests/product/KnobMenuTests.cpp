@@ -12,17 +12,8 @@ namespace
 {
 
 using test::EditorUse;
+using test::openMenuWindow;
 using test::settleMs;
-
-juce::Component* openMenuWindow(const juce::Component& besides)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = desktop.getComponent(i); window != &besides && window->isShowing()
-                                                    && dynamic_cast<juce::AlertWindow*>(window) == nullptr)
-            return window;
-    return nullptr;
-}
 
 // Picks the menu's n-th selectable item (from 1) with the keys, as a keyboard user would.
 void chooseItem(juce::Component& menu, int n)
@@ -83,14 +74,7 @@ TEST_F(KnobMenuUse, ARightClickSetsTheVaryRangeInStepsAsOneUndoStep)
     auto* menu = rightClick(decay);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(&menu->getLookAndFeel(), &editor->getLookAndFeel());
-    // The editor with the menu open, for people to look at.
-    auto picture = editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
-    {
-        juce::Graphics g(picture);
-        g.drawImageAt(menu->createComponentSnapshot(menu->getLocalBounds(), true, 1.0f), menu->getScreenX() - editor->getScreenX(),
-                      menu->getScreenY() - editor->getScreenY());
-    }
-    EXPECT_TRUE(test::writeTestPicture(picture, "halcyra-knob-menu.png"));
+    EXPECT_TRUE(test::writeTestPicture(test::pictureWithMenu(*editor, *menu), "halcyra-knob-menu.png"));
 
     chooseItem(*menu, quarterItem);
     EXPECT_EQ(openMenuWindow(*editor), nullptr);

@@ -1,18 +1,12 @@
 #include "KnobMenu.h"
 
 #include "Knob.h"
-#include "framework/processor/BaseProcessor.h"
 
 namespace ambient
 {
 
 namespace
 {
-juce::String stepText(float range)
-{
-    return juce::String::fromUTF8("Vary \xc2\xb1") + juce::String(juce::roundToInt(100.0f * range)) + " %";
-}
-
 // The host's items, copied in with their own actions (the host runs them when chosen).
 void addHostItems(juce::PopupMenu& menu, Knob& knob)
 {
@@ -31,19 +25,6 @@ void addHostItems(juce::PopupMenu& menu, Knob& knob)
     for (juce::PopupMenu::MenuItemIterator it(items); it.next();)
         menu.addItem(it.getItem());
 }
-
-// The editor's undoable-edit road for the knob's parameter: one gesture, one undo step.
-void setValue(Knob& knob, float normalised)
-{
-    auto* parameter = knob.getParameter();
-    if (parameter == nullptr)
-        return;
-    knob.getProcessor().performUndoable([parameter, normalised] {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost(normalised);
-        parameter->endChangeGesture();
-    });
-}
 } // namespace
 
 juce::PopupMenu KnobMenu::build(Knob& knob)
@@ -57,7 +38,7 @@ juce::PopupMenu KnobMenu::build(Knob& knob)
         menu.addSectionHeader("Vary range");
         menu.addItem(varyOff, "Vary off", enabled, range <= 0.0005f);
         for (int i = 0; i < static_cast<int>(std::size(varySteps)); ++i)
-            menu.addItem(varyFirstStep + i, stepText(varySteps[i]), enabled, std::abs(range - varySteps[i]) < 0.0005f);
+            menu.addItem(varyFirstStep + i, tw::VarySlider::rangeTextFor(varySteps[i]), enabled, std::abs(range - varySteps[i]) < 0.0005f);
         menu.addItem(adjustRange, "Adjust...", enabled);
         menu.addSeparator();
     }
@@ -91,8 +72,8 @@ void KnobMenu::handle(Knob& knob, int item)
         slider.setRangeAsEdit(item == varyOff ? 0.0f : varySteps[item - varyFirstStep]);
     else if (item == adjustRange)
         slider.armRangeDrag();
-    else if (item == resetValue && knob.getParameter() != nullptr)
-        setValue(knob, knob.getParameter()->getDefaultValue());
+    else if (item == resetValue)
+        slider.setValueAsEdit(slider.getDoubleClickReturnValue()); // one undo step, as the keys' Home
     else if (item == typeValue)
         knob.getValueEntry().open(true);
 }
