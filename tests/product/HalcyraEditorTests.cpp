@@ -162,8 +162,13 @@ TEST_F(HalcyraEditorTest, HoverHelpReadsFromTheHelpBar)
         auto* target = editor->findComponent(c.cell);
         ASSERT_NE(target, nullptr);
         const auto centre = target->getLocalBounds().getCentre().toFloat();
-        mouse.move(*target, centre);
-        test::pumpMessages(120); // the help bar looks every 50 ms
+        // The help bar looks every 50 ms; on a busy machine (or a display other tests move the
+        // pointer on) its first look may come later, so the pointer is brought back meanwhile.
+        for (int waited = 0; waited < 1200 && editor->getHelpBar().getShown().name != c.name; waited += 120)
+        {
+            mouse.move(*target, centre);
+            test::pumpMessages(120);
+        }
         const auto& shown = editor->getHelpBar().getShown();
         EXPECT_EQ(shown.name, juce::String(c.name));
         EXPECT_EQ(shown.text, c.text);
