@@ -58,6 +58,8 @@ function(velorin_use_fixed_lv2_client)
     // prepared length: the buffer is never reallocated and never overrun.
     void run (uint32_t numSteps)
     {
+        controlPorts.applyHostChanges(); // once per host block, at its start
+
         const auto prepared = static_cast<uint32_t> (audio.getNumSamples());
 
         if (prepared == 0)
@@ -161,8 +163,10 @@ function(velorin_use_fixed_lv2_client)
                   "\tlv2:appliesTo <" JucePlugin_LV2URI "> ;\n"
                   "\tpset:bank <" << bankUri << "> ;\n"
                   "\trdfs:label \"" << proc.getProgramName (i) << "\" ;\n"
-                  "\trdfs:comment \"Factory preset\" ;\n"
-                  "\tstate:state [ <" << JucePluginLV2UriProgram << "> \"" << i << "\"^^xsd:int ; ] .\n"
+                  "\trdfs:comment \"Factory preset\" ;\n";
+            proc.setCurrentProgram (i);
+            os << ambient::lv2PresetPortValuesTurtle (proc)
+               << "\tstate:state [ <" << JucePluginLV2UriProgram << "> \"" << i << "\"^^xsd:int ; ] .\n"
                   "\n";
         }
 
@@ -231,7 +235,7 @@ function(velorin_use_fixed_lv2_client)
     set(lv2_13_new [==[        const auto minorVersion = ambient::lv2ReleaseMinorVersion (getVersionOrZero (3), getVersionOrZero (2));
         const auto microVersion = getVersionOrZero (1);]==])
     set(lv2_14_old "#include <juce_audio_processors/format_types/juce_LV2Common.h>")
-    set(lv2_14_new "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"framework/processor/Lv2Options.h\"")
+    set(lv2_14_new "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n#include \"framework/processor/Lv2Options.h\"\n#include \"framework/editor/Lv2EditorPorts.h\"")
     # Host resizes: the UI fitted the editor into the host's window through the editor's fixed
     # aspect ratio, and a window off that ratio (jalv maximised, Qtractor at 1300 x 700) got an
     # editor sized to the height and cut off at the right. The editor now takes the window's size
@@ -256,10 +260,104 @@ function(velorin_use_fixed_lv2_client)
             if (width != localArea.getWidth() || height != localArea.getHeight())
                 requestResize(); // once: the size it sets is then the editor's own
         }]==])
+    # Control ports: the parameters existed only as parameter messages (patch:Set), which most
+    # hosts (Audacity, MusE, lv2file, ecasound) do not speak, so they could neither see, set nor
+    # automate them. Each parameter is now a control port after the wrapper's own ports, with its
+    # unit and properties; the parameter definitions stay in the description and parameter
+    # messages are still accepted, but the parameters are no longer announced as writable or
+    # readable properties, so that no host shows each of them twice, and the plug-in no longer
+    # sends a message per change (the editor writes the host's ports instead). How ports, the
+    # state document and the editor agree: framework/processor/Lv2ControlPorts.h.
+    set(lv2_16_old [==[        ports.connect ((int) port, data);
+    }
+
+    void activate() {}]==])
+    set(lv2_16_new [==[        if (! controlPorts.connect (port, data))
+            ports.connect ((int) port, data);
+    }
+
+    ambient::Lv2ControlPorts& getControlPorts() noexcept { return controlPorts; }
+
+    void activate() {}]==])
+    set(lv2_17_old [==[    lv2_shared::PatchSetHelper patchSetHelper { mapFeature, JucePlugin_LV2URI };
+    PlayHead playHead;]==])
+    set(lv2_17_new [==[    lv2_shared::PatchSetHelper patchSetHelper { mapFeature, JucePlugin_LV2URI };
+    ambient::Lv2ControlPorts controlPorts { *processor, (uint32_t) ports.indices.getPortIndexFor (PortKind::enabledInput) + 1 };
+    PlayHead playHead;]==])
+    set(lv2_18_old [==[        if (legacyParameters.size() != 0)
+        {
+            for (const auto header : { "writable", "readable" })
+            {
+                os << "\tpatch:" << header;
+
+                bool isFirst = true;
+
+                for (const auto* param : legacyParameters)
+                {
+                    os << (isFirst ? "" : " ,") << "\n\t\tplug:" << ParameterStorage::getIri (*param);
+                    isFirst = false;
+                }
+
+                os << " ;\n";
+            }
+        }
+]==])
+    set(lv2_18_new "")
+    set(lv2_19_old [==[              "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n"
+              "\t] ;\n"
+              "\topts:supportedOption\n"]==])
+    set(lv2_19_new [==[              "\t\tlv2:portProperty lv2:toggled , lv2:connectionOptional , pprop:notOnGUI ;\n"
+              "\t]" << ambient::lv2ControlPortsTurtle (proc, indices.getPortIndexFor (PortKind::enabledInput) + 1) << " ;\n"
+              "\topts:supportedOption\n"]==])
+    set(lv2_20_old [==[    std::unique_ptr<AudioProcessorEditor> editor;
+    bool hostRequestedResize = false;]==])
+    set(lv2_20_new [==[    std::unique_ptr<AudioProcessorEditor> editor;
+    ambient::Lv2EditorPorts editorPorts { plugin->getControlPorts(),
+                                          [this] (uint32_t index, float value) { write (index, sizeof (float), 0, &value); } };
+    bool hostRequestedResize = false;]==])
+    set(lv2_21_old [==[        parameters.forEachChangedParameter ([&] (const AudioProcessorParameter& param,
+                                                 LV2_URID paramUrid,
+                                                 const ParameterStorage::Options& options)
+        {
+            const auto sendTouched = [&] (bool state)
+            {
+                // TODO Implement begin/end change gesture support once it's supported by LV2
+                ignoreUnused (state);
+            };
+
+            if (options.gestureBegin)
+                sendTouched (true);
+
+            if (options.parameterValue)
+            {
+                lv2_atom_forge_frame_time (forge, 0);
+
+                lv2_shared::ObjectFrame object { forge, (uint32_t) 0, patchSetHelper.mLV2_PATCH__Set };
+
+                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__property);
+                lv2_atom_forge_urid (forge, paramUrid);
+
+                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__value);
+                lv2_atom_forge_float (forge, [&]
+                {
+                    if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
+                        return rangedParam->convertFrom0to1 (rangedParam->getValue());
+
+                    return param.getValue();
+                }());
+            }
+
+            if (options.gestureEnd)
+                sendTouched (false);
+        });
+
+]==])
+    set(lv2_21_new "")
     velorin_require_line("${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp" "${lv2_14_old}")
     velorin_write_fixed_copy("${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp" "${fixed}"
         lv2_1_old lv2_1_new lv2_2_old lv2_2_new lv2_3_old lv2_3_new lv2_4_old lv2_4_new lv2_5_old lv2_5_new lv2_6_old lv2_6_new lv2_7_old lv2_7_new lv2_8_old lv2_8_new lv2_9_old lv2_9_new lv2_10_old lv2_10_new
-        lv2_11_old lv2_11_new lv2_12_old lv2_12_new lv2_13_old lv2_13_new lv2_14_old lv2_14_new lv2_15_old lv2_15_new)
+        lv2_11_old lv2_11_new lv2_12_old lv2_12_new lv2_13_old lv2_13_new lv2_14_old lv2_14_new lv2_15_old lv2_15_new
+        lv2_16_old lv2_16_new lv2_17_old lv2_17_new lv2_18_old lv2_18_new lv2_19_old lv2_19_new lv2_20_old lv2_20_new lv2_21_old lv2_21_new)
     set_property(TARGET juce_audio_plugin_client_LV2 PROPERTY INTERFACE_SOURCES "${fixed}")
 endfunction()
 

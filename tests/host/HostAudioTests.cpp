@@ -567,33 +567,41 @@ TEST(HostStateStreams, AStreamBeyondSixteenMegabytesIsRefusedUnread)
 }
 
 // Hosts run audio on threads of their own and start new ones (a new stream, an offline render):
-// the first parameter change such a thread brings, and its block, allocate nothing. The client's
-// thread-local was allocated on each new thread at its first parameter change, 8 allocations
-// over 8 threads. Each round is a fresh thread.
+// the first parameter change such a thread brings, and its block, allocate nothing. The VST3
+// client's thread-local was allocated on each new thread at its first parameter change, 8
+// allocations over 8 threads. Each round is a fresh thread. In the LV2 the change arrives as a
+// port value, applied by the plug-in inside the block.
 TEST(HostAllocations, AFreshAudioThreadsFirstParameterChangeAllocatesNothing)
 {
     if (!test::AnyLibraryAllocationCounter::available())
         GTEST_SKIP() << "allocations are counted in the sanitizer build";
-    juce::String error;
-    const auto host = velorin_host::HostedPlugin::load(test::builtBundle(), 48000.0, 512, error);
-    ASSERT_NE(host, nullptr) << error;
-    auto& plugin = host->instance();
-    juce::MidiBuffer midi;
-    auto buffer = noise(512, 45);
-    plugin.processBlock(buffer, midi);
-
-    for (int round = 0; round < 8; ++round)
+    for (const auto& bundle : { test::builtBundle(), test::builtLV2Bundle() })
     {
-        host->parameter("decay")->setValueNotifyingHost(0.1f * static_cast<float>(round + 1)); // the host's own thread
-        std::size_t allocations = 0;
-        std::thread audio([&] {
-            auto block = noise(512, round);
-            const test::AnyLibraryAllocationCounter counter;
-            plugin.processBlock(block, midi);
-            allocations = counter.count();
-        });
-        audio.join();
-        EXPECT_EQ(allocations, 0u) << "round " << round;
+        SCOPED_TRACE(bundle.getFileName());
+        juce::String error;
+        const auto host = velorin_host::HostedPlugin::load(bundle, 48000.0, 512, error);
+        ASSERT_NE(host, nullptr) << error;
+        auto& plugin = host->instance();
+        juce::MidiBuffer midi;
+        auto buffer = noise(512, 45);
+        plugin.processBlock(buffer, midi);
+
+        for (int round = 0; round < 8; ++round)
+        {
+            // The host's own thread: a continuous parameter, a choice and a switch.
+            host->parameter("decay")->setValueNotifyingHost(0.1f * static_cast<float>(round + 1));
+            host->parameter("interval")->setValueNotifyingHost(static_cast<float>(round % 5) / 4.0f);
+            host->parameter("freeze")->setValueNotifyingHost(static_cast<float>(round % 2));
+            std::size_t allocations = 0;
+            std::thread audio([&] {
+                auto block = noise(512, round);
+                const test::AnyLibraryAllocationCounter counter;
+                plugin.processBlock(block, midi);
+                allocations = counter.count();
+            });
+            audio.join();
+            EXPECT_EQ(allocations, 0u) << "round " << round;
+        }
     }
 }
 

@@ -91,7 +91,9 @@ TEST_F(LV2Host, IdentityAndTheFifteenParametersMatchTheVST3)
         else
         {
             EXPECT_EQ(hosted->getText(hosted->getDefaultValue(), 32), own->getText(own->getDefaultValue(), 32));
-            EXPECT_EQ(hosted->getText(1.0f, 32), own->getText(1.0f, 32));
+            // The interval's port carries semitones, so a host orders the choices by value.
+            EXPECT_EQ(hosted->getText(0.0f, 32), id == "interval" ? "-12" : own->getText(0.0f, 32));
+            EXPECT_EQ(hosted->getText(1.0f, 32), id == "interval" ? "+24" : own->getText(1.0f, 32));
         }
     }
 }
