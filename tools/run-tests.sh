@@ -11,8 +11,9 @@ jobs="$(nproc)"
 
 # Ardour's headless session tool hosts the plug-in in one of the host-level tests; lilv's tools
 # read the LV2 bundle as LV2 hosts do, with the LV2 ontology (lv2-dev) installed as on a host's
-# machine; clang's libFuzzer builds the fuzz targets.
-"$root/tools/ensure-packages.sh" ardour lilv-utils lv2-dev clang-14 libfuzzer-14-dev
+# machine; lv2file, jalv (on a JACK server with a dummy card, driven with xdotool) and Audacity
+# host the LV2; clang's libFuzzer builds the fuzz targets.
+"$root/tools/ensure-packages.sh" ardour lilv-utils lv2-dev lv2file jalv jackd2 xdotool audacity clang-14 libfuzzer-14-dev
 "$root/tools/build-release.sh"
 
 release="$root/build/release"

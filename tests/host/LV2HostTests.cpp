@@ -6,6 +6,7 @@
 #include "support/CountedProcessing.h"
 #include "product/Halcyra.h"
 #include "support/HostFixture.h"
+#include "support/RenderToolRun.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -288,22 +289,12 @@ TEST_F(LV2Host, HostileValuesAreClampedAndNothingNonFiniteIsWrittenBack)
 }
 
 //==============================================================================
-struct ToolRun
-{
-    int exitCode = -1;
-    juce::String output;
-};
+using test::readWav;
+using test::ToolRun;
 
 ToolRun runProcess(const juce::StringArray& command, int timeoutMs)
 {
-    juce::ChildProcess process;
-    ToolRun run;
-    if (!process.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish(timeoutMs);
-    run.exitCode = static_cast<int>(process.getExitCode());
-    return run;
+    return test::runProgram(command, timeoutMs);
 }
 
 // Runs one of lilv's tools with LV2_PATH holding only the built bundle's folder.
@@ -316,22 +307,7 @@ ToolRun runLilvTool(const juce::StringArray& arguments)
 
 ToolRun runRender(const juce::File& bundle, const juce::StringArray& options)
 {
-    juce::StringArray command { test::renderTool().getFullPathName(), "--plugin", bundle.getFullPathName() };
-    command.addArray(options);
-    return runProcess(command, 60000);
-}
-
-juce::AudioBuffer<float> readWav(const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(file.createInputStream().release(), true));
-    juce::AudioBuffer<float> buffer;
-    if (reader != nullptr)
-    {
-        buffer.setSize(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
-        reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
-    }
-    return buffer;
+    return test::runRenderTool(options, bundle);
 }
 
 TEST(LV2Render, TheRendererPlaysTheLV2AsItPlaysTheVST3)

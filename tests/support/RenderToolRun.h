@@ -1,6 +1,8 @@
-// Runs the built velorin-render on the built VST3 bundle in a child process, as a user would.
+// Runs the built velorin-render, and other programs a user would run beside it (LV2 hosts, lilv's
+// tools), in a child process; reads and writes the WAV files they exchange.
 #pragma once
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
 namespace test
@@ -12,7 +14,14 @@ struct ToolRun
     juce::String output; // standard output and standard error
 };
 
+// Any program, killed after `timeoutMs`; -1 when it could not start.
+ToolRun runProgram(const juce::StringArray& command, int timeoutMs = 120000);
+
 // On the built VST3 unless another bundle is given.
 ToolRun runRenderTool(juce::StringArray args, const juce::File& bundle = {});
+
+// Empty when the file cannot be read.
+juce::AudioBuffer<float> readWav(const juce::File& file);
+bool writeFloatWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
 
 } // namespace test
