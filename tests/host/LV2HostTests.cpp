@@ -156,6 +156,43 @@ TEST_F(LV2Host, StateRoundTripsByteForByteAndCrossesFormats)
     EXPECT_EQ(vst3->pluginState(), saved);
 }
 
+// Sessions restored into a fresh instance sound as the VST3 does with the same document: one
+// saved before the parameters were control ports (the host restores the document and leaves the
+// ports at their defaults) and one saved now (the host restores its port values with it).
+TEST_F(LV2Host, SessionsSavedBeforeAndAfterThePortsRestoreTheirSound)
+{
+    ASSERT_TRUE(lv2->chooseProgram(3));
+    lv2->setFromText("decay", "23");
+    lv2->setFromText("interval", "+24");
+    lv2->setFromText("mix", "70");
+    const auto document = lv2->pluginState();
+    juce::MemoryBlock hostSession;
+    lv2->instance().getStateInformation(hostSession);
+    ASSERT_TRUE(hostSession.toString().contains("pset:value 23")) << hostSession.toString(); // the ports are saved
+
+    vst3->setPluginState(document);
+    auto expected = noise(48000, 8);
+    vst3->process(expected);
+
+    for (const auto fromBefore : { true, false })
+    {
+        SCOPED_TRACE(fromBefore ? "a session from before the ports" : "a session with port values");
+        auto fresh = loadBundle(test::builtLV2Bundle());
+        if (fromBefore)
+            fresh->setPluginState(document); // the fresh instance's own host state, ports at their defaults
+        else
+            fresh->instance().setStateInformation(hostSession.getData(), static_cast<int>(hostSession.getSize()));
+        auto restored = noise(48000, 8);
+        fresh->process(restored);
+        EXPECT_EQ(fresh->pluginState(), document);
+        float difference = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < restored.getNumSamples(); ++i)
+                difference = std::max(difference, std::abs(restored.getSample(c, i) - expected.getSample(c, i)));
+        EXPECT_LE(difference, 1.0e-5f * expected.getMagnitude(0, expected.getNumSamples()));
+    }
+}
+
 TEST_F(LV2Host, AudioEqualsTheVST3AtTheSameSettings)
 {
     for (auto* host : { lv2.get(), vst3.get() })
