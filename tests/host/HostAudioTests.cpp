@@ -577,6 +577,8 @@ TEST(HostAllocations, AFreshAudioThreadsFirstParameterChangeAllocatesNothing)
         GTEST_SKIP() << "allocations are counted in the sanitizer build";
     for (const auto& bundle : { test::builtBundle(), test::builtLV2Bundle() })
     {
+        if (bundle == juce::File())
+            continue; // the Windows build makes no LV2
         SCOPED_TRACE(bundle.getFileName());
         juce::String error;
         const auto host = velorin_host::HostedPlugin::load(bundle, 48000.0, 512, error);
