@@ -3,6 +3,8 @@
 // thread opens editors, randomises, undoes and sets Vary ranges. ThreadSanitizer watches every
 // access of these tests (the test command runs them in a build of their own); each test also
 // checks that what the threads leave behind is consistent.
+#include "framework/editor/Lv2EditorPorts.h"
+#include "framework/processor/Lv2ControlPorts.h"
 #include "product/Halcyra.h"
 #include "support/MessagePump.h"
 
@@ -275,6 +277,53 @@ TEST(ThreadedLifetime, ProcessorsDestroyedOnAHostThreadWhileTheirDeferredWorkRun
             EXPECT_EQ(processor->getHistorySize(), 1) << "the restore's history reset ran";
         }
     }
+}
+
+// The LV2's control ports: the audio thread applies the host's port values at each block while
+// the host automates decay and plays the editor's writes of mix back into its port, and the
+// message thread moves mix and reports it to the host.
+TEST_F(ThreadedUse, Lv2PortsApplyWhileTheEditorReportsItsChanges)
+{
+    ambient::Lv2ControlPorts ports(processor, 9);
+    std::array<float, 15> buffers {};
+    for (int i = 0; i < ports.size(); ++i)
+    {
+        buffers[static_cast<size_t>(i)] = ambient::Lv2PortMapping(*processor.getParameters()[i]).defaultValue;
+        ports.connect(ports.portIndex(i), &buffers[static_cast<size_t>(i)]);
+    }
+    const auto decayPort = 0, mixPort = 4;
+    std::atomic<float> hostMix { buffers[mixPort] }; // the host's copy of the mix port, written by the editor
+    std::atomic<bool> done { false };
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 400; ++block)
+        {
+            buffers[decayPort] = block % 40 < 20 ? 6.0f : 12.0f; // the host's automation
+            buffers[mixPort] = hostMix;
+            ports.applyHostChanges();
+            buffer.clear();
+            buffer.setSample(0, 0, 1.0f);
+            processor.processBlock(buffer, midi);
+        }
+        done = true;
+    });
+    {
+        ambient::Lv2EditorPorts editor(ports, [&](uint32_t index, float value) {
+            if (index == ports.portIndex(mixPort))
+                hostMix = value;
+        });
+        for (int step = 0; !done; ++step)
+        {
+            auto* mix = processor.getParameterState().getParameter("mix");
+            mix->setValueNotifyingHost(static_cast<float>(step % 10) / 10.0f);
+            editor.writeChanges();
+            test::pumpMessages(1);
+        }
+    }
+    audio.join();
+    expectEffectiveValuesInRange();
+    EXPECT_FLOAT_EQ(plain("decay"), 12.0f); // the last automated value
 }
 
 } // namespace
