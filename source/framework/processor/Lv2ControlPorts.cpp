@@ -52,9 +52,8 @@ void Lv2ControlPorts::applyHostChanges() noexcept
         // left alone: setting it again could move it by a rounding step.
         if (port.mapping->portValue(port.parameter->getValue()) == value)
             continue;
-        const auto normalised = port.mapping->normalised(value);
-        port.setByHost.store(normalised);
-        port.parameter->setValueNotifyingHost(normalised);
+        port.parameter->setValueNotifyingHost(port.mapping->normalised(value));
+        port.setByHost.store(port.parameter->getValue()); // as the parameter holds it, rounded to its range
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ParameterFactory.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ambient

@@ -212,13 +212,16 @@ TEST_F(Lv2PortsAgreement, TheEditorsWritesReachTheHostAndTheirPlaybackNeverTurns
         EXPECT_FLOAT_EQ(plain("decay"), 12.0f);
     }
 
-    // A value the host set is not written back to it (it would look like the user's edit).
+    // Values the host set are not written back to it (they would look like the user's edits),
+    // on a linear range and on a skewed one, where the parameter rounds what it is given.
     written.clear();
     buffers[static_cast<size_t>(port("mix"))] = 70.0f;
+    buffers[static_cast<size_t>(port("highcut"))] = 7321.5f;
     block();
     editor.writeChanges();
-    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(written.empty()) << written.size() << " written";
     EXPECT_FLOAT_EQ(plain("mix"), 70.0f);
+    EXPECT_NEAR(plain("highcut"), 7321.5f, 0.01f);
 
     // Automation that later passes through a value the editor once wrote is applied.
     buffers[static_cast<size_t>(port("decay"))] = 11.0f;
