@@ -15,6 +15,8 @@ jobs="$(nproc)"
 # host the LV2; clang's libFuzzer builds the fuzz targets.
 "$root/tools/ensure-packages.sh" ardour lilv-utils lv2-dev lv2file jalv jackd2 xdotool audacity clang-14 libfuzzer-14-dev
 "$root/tools/build-release.sh"
+# The Debian package, which the package tests install into a root of their own.
+"$root/tools/build-linux-packages.sh" > /dev/null
 
 release="$root/build/release"
 # -O1 with line tables: what the sanitizers recommend, and the quickest build of JUCE under them.
