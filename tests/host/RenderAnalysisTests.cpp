@@ -1,5 +1,5 @@
 // velorin-render's decay analysis against signals whose answer is known, and on the plug-in's own
-// renders: what the README says about the measured decay comes from here.
+// renders: what docs/measurements.md says about the measured decay comes from here.
 #include "support/HostFixture.h"
 #include "support/RenderToolRun.h"
 #include "velorin-render/DecayAnalysis.h"
@@ -150,7 +150,7 @@ TEST(DecayAnalysis, TheMeasuredT30FollowsTheDecaySetting)
     }
 }
 
-// The pictures the README shows: an analysis of "Init" and of a long program.
+// The pictures docs/measurements.md shows: an analysis of "Init" and of a long program.
 TEST(DecayAnalysis, DrawsThePlotsOfInitAndALongProgram)
 {
     const auto outputDir = juce::File(VELORIN_TEST_OUTPUT_DIR);
