@@ -12,7 +12,7 @@ if [ "${1:-}" = "--tests" ]; then tests=ON; fi
 # Wine with the libraries it loads at run time for its display driver and graphics (installed as
 # wine's recommendations, which ensure-packages leaves out), so the Windows suite runs as tested.
 "$root/tools/ensure-packages.sh" g++-mingw-w64-x86-64-posix libz-mingw-w64-dev binutils-mingw-w64-x86-64 \
-    googletest nsis zip dpkg-dev wine wine64 fonts-wine libgl1 libgl1-mesa-dri libvulkan1 libxrender1 libxrandr2 \
+    googletest nsis zip icoutils dpkg-dev wine wine64 fonts-wine libgl1 libgl1-mesa-dri libvulkan1 libxrender1 libxrandr2 \
     libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3 libxxf86vm1 libdbus-1-3 libgnutls30
 
 image_libs="$("$root/tools/windows/build-image-libs.sh")"
@@ -51,6 +51,13 @@ for binary in "$dist/$product.vst3/Contents/x86_64-win/$product.vst3" "$dist/$pr
     echo "$(basename "$binary") imports: $(tr '\n' ' ' <<< "$imports")"
 done
 
+# The installer's icon (the Linux package's, drawn by tools/app-icon) and the fonts' licence it shows.
+icotool -c -o "$dist/$product.ico" "$root"/resources/icons/velorin-{256,128,64,48}.png
+for licence in "$root"/resources/fonts/OFL-*.txt; do
+    printf '%s\n\n' "$(basename "$licence" .txt | sed 's/^OFL-//'): the SIL Open Font License 1.1"
+    cat "$licence"
+    printf '\n\n'
+done > "$build/fonts-licence.txt"
 makensis -V2 "$build/installer.nsi"
 (cd "$dist" && zip -qr "Quillfern-Velorin-$version-Windows-x64.zip" "$product.vst3" "$product.exe" velorin-render.exe)
 echo "Windows packages in $dist:"

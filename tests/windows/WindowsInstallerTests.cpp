@@ -1,5 +1,6 @@
 // The installer as a user runs it, silently: the bundle lands where VST3 hosts look, the app in
-// Program Files, a host loads the installed bundle, and the uninstaller takes all of it away.
+// Program Files, the entry under Apps carries the icon, size, version and links, a host loads the
+// installed bundle, and the uninstaller takes all of it away.
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,19 @@ TEST(WindowsInstaller, InstallsWhereHostsLookAndUninstallsCompletely)
     EXPECT_TRUE(folder.getChildFile("velorin-render.exe").existsAsFile());
     ASSERT_TRUE(uninstaller.existsAsFile());
 
+    // The entry Settings > Apps shows: the product's icon, its size, version and links.
+    const juce::String entry = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillfern Velorin\\";
+    const auto icon = juce::File(juce::WindowsRegistry::getValue(entry + "DisplayIcon"));
+    EXPECT_EQ(icon, folder.getChildFile("Quillfern Velorin.ico"));
+    EXPECT_GT(icon.getSize(), 10000) << icon.getFullPathName();
+    EXPECT_EQ(juce::WindowsRegistry::getValue(entry + "DisplayVersion"), "1.0.0");
+    EXPECT_EQ(juce::WindowsRegistry::getValue(entry + "Publisher"), "Quillfern Audio");
+    EXPECT_EQ(juce::WindowsRegistry::getValue(entry + "URLInfoAbout"), "https://quillfern.audio");
+    const auto installedKiB = (module.getSize() + app.getSize()) / 1024;
+    const auto size = juce::WindowsRegistry::getValue(entry + "EstimatedSize").getLargeIntValue();
+    EXPECT_GE(size, installedKiB) << "KiB";
+    EXPECT_LE(size, installedKiB * 2) << "KiB";
+
     // The installed renderer hosts the installed bundle (in a process of its own: a loaded module
     // could not be removed by the uninstaller).
     juce::ChildProcess render;
@@ -70,6 +84,7 @@ TEST(WindowsInstaller, InstallsWhereHostsLookAndUninstallsCompletely)
     EXPECT_TRUE(waitUntilGone({ bundle, app, uninstaller, folder }, 60000));
     EXPECT_FALSE(bundle.exists());
     EXPECT_FALSE(folder.exists());
+    EXPECT_FALSE(juce::WindowsRegistry::keyExists(entry));
 }
 
 } // namespace
