@@ -14,14 +14,8 @@ TEST(LV2Audacity, TheScriptingPipeAppliesPresetsAndParameterValuesAsTheRendererD
     const juce::TemporaryFile work;
     const auto folder = work.getFile();
     ASSERT_TRUE(folder.createDirectory());
-    juce::AudioBuffer<float> burst(2, 96000);
-    burst.clear();
-    juce::Random random(11);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 12000; ++i)
-            burst.setSample(c, i, 0.5f * (random.nextFloat() - 0.5f));
     const auto input = folder.getChildFile("input.wav");
-    ASSERT_TRUE(test::writeFloatWav(input, burst, 48000.0));
+    ASSERT_TRUE(test::writeFloatWav(input, test::noiseBurst(11), 48000.0));
 
     const auto script = juce::File(VELORIN_AUDACITY_SCRIPTS).getChildFile("audacity-session.sh");
     const auto run = test::runProgram({ "sh", script.getFullPathName(), test::builtLV2Bundle().getParentDirectory().getFullPathName(),
@@ -49,11 +43,7 @@ TEST(LV2Audacity, TheScriptingPipeAppliesPresetsAndParameterValuesAsTheRendererD
         ASSERT_EQ(a.getNumSamples(), b.getNumSamples());
         const auto tail = b.getMagnitude(24000, 48000);
         ASSERT_GT(tail, 1.0e-3f);
-        float difference = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                difference = std::max(difference, std::abs(a.getSample(ch, i) - b.getSample(ch, i)));
-        EXPECT_LE(difference, 1.0e-6f * tail);
+        EXPECT_LE(test::largestDifference(a, b), 1.0e-6f * tail);
     }
     folder.deleteRecursively();
 }

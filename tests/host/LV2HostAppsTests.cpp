@@ -18,17 +18,6 @@ juce::String lv2Path()
     return "LV2_PATH=" + test::builtLV2Bundle().getParentDirectory().getFullPathName();
 }
 
-juce::AudioBuffer<float> burstOfNoise()
-{
-    juce::AudioBuffer<float> buffer(2, 96000);
-    buffer.clear();
-    juce::Random random(7);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 12000; ++i)
-            buffer.setSample(c, i, 0.5f * (random.nextFloat() - 0.5f));
-    return buffer;
-}
-
 struct Lv2fileCase
 {
     const char* name;
@@ -45,7 +34,7 @@ TEST(LV2Apps, Lv2fileRendersPresetsAndPortValuesAsTheRendererDoes)
         { "a preset and a port value", { "-P", "Deep Overcast", "-p", "mix:100" }, { "--program", "Deep Overcast", "--set", "mix=100" } },
     };
     const juce::TemporaryFile input(".wav");
-    ASSERT_TRUE(test::writeFloatWav(input.getFile(), burstOfNoise(), 48000.0));
+    ASSERT_TRUE(test::writeFloatWav(input.getFile(), test::noiseBurst(7), 48000.0));
 
     for (const auto& c : cases)
     {
@@ -71,11 +60,7 @@ TEST(LV2Apps, Lv2fileRendersPresetsAndPortValuesAsTheRendererDoes)
         // The reverb's tail, well past the dry burst, carries the settings.
         const auto tail = b.getMagnitude(24000, 48000);
         ASSERT_GT(tail, 1.0e-3f);
-        float difference = 0.0f;
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                difference = std::max(difference, std::abs(a.getSample(ch, i) - b.getSample(ch, i)));
-        EXPECT_LE(difference, 1.0e-6f * tail);
+        EXPECT_LE(test::largestDifference(a, b), 1.0e-6f * tail);
     }
 }
 

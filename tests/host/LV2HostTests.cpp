@@ -185,11 +185,7 @@ TEST_F(LV2Host, SessionsSavedBeforeAndAfterThePortsRestoreTheirSound)
         auto restored = noise(48000, 8);
         fresh->process(restored);
         EXPECT_EQ(fresh->pluginState(), document);
-        float difference = 0.0f;
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < restored.getNumSamples(); ++i)
-                difference = std::max(difference, std::abs(restored.getSample(c, i) - expected.getSample(c, i)));
-        EXPECT_LE(difference, 1.0e-5f * expected.getMagnitude(0, expected.getNumSamples()));
+        EXPECT_LE(test::largestDifference(restored, expected), 1.0e-5f * expected.getMagnitude(0, expected.getNumSamples()));
     }
 }
 

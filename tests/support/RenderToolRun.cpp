@@ -4,6 +4,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace test
 {
 
@@ -46,6 +49,26 @@ bool writeFloatWav(const juce::File& file, const juce::AudioBuffer<float>& audio
     std::unique_ptr<juce::AudioFormatWriter> writer(
         wav.createWriterFor(new juce::FileOutputStream(file), sampleRate, static_cast<unsigned int>(audio.getNumChannels()), 32, {}, 0));
     return writer != nullptr && writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
+}
+
+juce::AudioBuffer<float> noiseBurst(int seed)
+{
+    juce::AudioBuffer<float> buffer(2, 96000);
+    buffer.clear();
+    juce::Random random(seed);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 12000; ++i)
+            buffer.setSample(c, i, 0.5f * (random.nextFloat() - 0.5f));
+    return buffer;
+}
+
+float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float difference = 0.0f;
+    for (int c = 0; c < std::min(a.getNumChannels(), b.getNumChannels()); ++c)
+        for (int i = 0; i < std::min(a.getNumSamples(), b.getNumSamples()); ++i)
+            difference = std::max(difference, std::abs(a.getSample(c, i) - b.getSample(c, i)));
+    return difference;
 }
 
 } // namespace test

@@ -24,4 +24,10 @@ ToolRun runRenderTool(juce::StringArray args, const juce::File& bundle = {});
 juce::AudioBuffer<float> readWav(const juce::File& file);
 bool writeFloatWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
 
+// Two seconds at 48 kHz: a quarter second of stereo noise, then silence for the tail.
+juce::AudioBuffer<float> noiseBurst(int seed);
+
+// The largest difference between two renders' samples, over the channels and length they share.
+float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b);
+
 } // namespace test
