@@ -36,6 +36,7 @@ add_executable(velorin_windows_tests
     support/CountedProcessing.cpp
     support/HostFixture.cpp
     support/LayoutPictures.cpp
+    support/ManualPages.cpp
     support/MessagePump.cpp
     support/RenderToolRun.cpp
     support/TemporaryHome.cpp

@@ -2,8 +2,9 @@
 # Makes the Debian package of the Linux product from the optimised build: dist/
 # quillfern-velorin_<version>-1_amd64.deb with the VST3 in /usr/lib/vst3, the LV2 in /usr/lib/lv2,
 # the stand-alone application and velorin-render in /usr/bin (a desktop entry, icons, AppStream
-# metainfo and man pages beside them) and the licences under /usr/share/doc. Dependencies are
-# computed from the binaries; lintian checks the package and its report is printed.
+# metainfo and man pages beside them), the user manual (HTML) and the licences under
+# /usr/share/doc. Dependencies are computed from the binaries; lintian checks the package and its
+# report is printed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 here="$root/tools/linux-packages"
@@ -51,6 +52,10 @@ install -d "$doc/fonts"
 install -m 644 "$here/copyright" "$doc/copyright"
 install -m 644 "$root/resources/fonts/"OFL-*.txt "$doc/fonts/"
 fill "$here/changelog" | gzip -9n > "$doc/changelog.Debian.gz"
+# The user manual, its pictures drawn from this build.
+"$root/tools/build-manual.sh" "$work/manual" > /dev/null
+cp -r "$work/manual" "$doc/manual"
+find "$doc/manual" -type f -exec chmod 644 {} +
 
 # dpkg-shlibdeps reads the package's name from a control file of its own.
 mkdir -p "$work/debian"
@@ -85,8 +90,9 @@ Description: ambient cloud reverb with shimmer and freeze (VST3, LV2, applicatio
  slowly moving cloud: pre-delay, smearing all-passes, a cloud of modulated taps,
  a dense feedback network, a pitch-shifted shimmer, freeze and tone filters.
  .
- This package holds the VST3 and LV2 plug-ins, the stand-alone application and
- velorin-render, which renders audio files through the plug-in.
+ This package holds the VST3 and LV2 plug-ins, the stand-alone application,
+ velorin-render, which renders audio files through the plug-in, and the user
+ manual.
 CONTROL
 (cd "$stage" && find usr -type f -exec md5sum {} + | sort -k2) > "$stage/DEBIAN/md5sums"
 chmod 644 "$stage/DEBIAN/control" "$stage/DEBIAN/md5sums"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows x86-64 product, cross-built on Debian with MinGW-w64 (Release, in build/windows), and
-# its packages in dist/windows: the VST3 bundle, the Standalone app, velorin-render.exe, the
-# installer (NSIS) and a zip of the same files for installing by hand.
+# its packages in dist/windows: the VST3 bundle, the Standalone app, velorin-render.exe, the user
+# manual, the installer (NSIS) and a zip of the same files for installing by hand.
 #   tools/build-windows.sh [--tests]     (--tests also builds the Windows test suite)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -51,6 +51,9 @@ for binary in "$dist/$product.vst3/Contents/x86_64-win/$product.vst3" "$dist/$pr
     echo "$(basename "$binary") imports: $(tr '\n' ' ' <<< "$imports")"
 done
 
+# The user manual (HTML), its pictures drawn by the Linux build of the same sources.
+"$root/tools/build-manual.sh" "$dist/Manual" > /dev/null
+
 # The installer's icon (the Linux package's, drawn by tools/app-icon) and the fonts' licence it shows.
 icotool -c -o "$dist/$product.ico" "$root"/resources/icons/velorin-{256,128,64,48}.png
 for licence in "$root"/resources/fonts/OFL-*.txt; do
@@ -59,6 +62,6 @@ for licence in "$root"/resources/fonts/OFL-*.txt; do
     printf '\n\n'
 done > "$build/fonts-licence.txt"
 makensis -V2 "$build/installer.nsi"
-(cd "$dist" && zip -qr "Quillfern-Velorin-$version-Windows-x64.zip" "$product.vst3" "$product.exe" velorin-render.exe)
+(cd "$dist" && zip -qr "Quillfern-Velorin-$version-Windows-x64.zip" "$product.vst3" "$product.exe" velorin-render.exe Manual)
 echo "Windows packages in $dist:"
 ls -1 "$dist"

@@ -1,9 +1,10 @@
 // The Debian package (tools/build-linux-packages.sh) where it installs: into a root of its own
 // with dpkg's database of its own, as a user's system would hold it. The plug-ins are found where
-// hosts look, the installed velorin-render renders through the installed VST3 the build tree's
-// samples, the desktop entry, metainfo and man pages pass Debian's checkers, lintian finds
-// nothing, and removing the package leaves nothing behind.
+// hosts look, the manual shows all its pictures, the installed velorin-render renders through the
+// installed VST3 the build tree's samples, the desktop entry, metainfo and man pages pass Debian's
+// checkers, lintian finds nothing, and removing the package leaves nothing behind.
 #include "support/HostFixture.h"
+#include "support/ManualPages.h"
 #include "support/RenderToolRun.h"
 
 namespace
@@ -52,6 +53,12 @@ TEST_F(LinuxPackage, InstallsWorksWhereItIsInstalledAndRemovesCleanly)
                               usr.getChildFile("share/doc/quillfern-velorin/copyright"),
                               usr.getChildFile("share/doc/quillfern-velorin/fonts/OFL-Sora.txt") })
         EXPECT_TRUE(file.existsAsFile()) << file.getFullPathName();
+
+    // The manual, with every picture its pages show.
+    const auto manual = usr.getChildFile("share/doc/quillfern-velorin/manual");
+    EXPECT_TRUE(manual.getChildFile("index.html").existsAsFile()) << manual.getFullPathName();
+    EXPECT_GE(manual.findChildFiles(juce::File::findFiles, false, "*.html").size(), 10);
+    EXPECT_EQ(test::missingPictures(manual), juce::StringArray());
 
     // lilv finds the LV2 where it is installed.
     const auto listed = test::runProgram({ "env", "LV2_PATH=" + usr.getChildFile("lib/lv2").getFullPathName(), "lv2ls" }, 30000);

@@ -1,6 +1,9 @@
-// The installer as a user runs it, silently: the bundle lands where VST3 hosts look, the app in
-// Program Files, the entry under Apps carries the icon, size, version and links, a host loads the
-// installed bundle, and the uninstaller takes all of it away.
+// The installer as a user runs it, silently: the bundle lands where VST3 hosts look, the app and
+// the manual in Program Files with their Start menu entries, the entry under Apps carries the
+// icon, size, version and links, a host loads the installed bundle, and the uninstaller takes
+// all of it away.
+#include "support/ManualPages.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,15 @@ TEST(WindowsInstaller, InstallsWhereHostsLookAndUninstallsCompletely)
     EXPECT_TRUE(folder.getChildFile("velorin-render.exe").existsAsFile());
     ASSERT_TRUE(uninstaller.existsAsFile());
 
+    // The manual beside the app, with every picture its pages show, and its Start menu entry.
+    const auto manual = folder.getChildFile("Manual");
+    EXPECT_GE(manual.findChildFiles(juce::File::findFiles, false, "*.html").size(), 10) << manual.getFullPathName();
+    EXPECT_TRUE(manual.getChildFile("index.html").existsAsFile());
+    EXPECT_EQ(test::missingPictures(manual), juce::StringArray());
+    const auto startMenu = shellFolder(CSIDL_COMMON_PROGRAMS);
+    EXPECT_TRUE(startMenu.getChildFile("Quillfern Velorin.lnk").existsAsFile());
+    EXPECT_TRUE(startMenu.getChildFile("Quillfern Velorin Manual.lnk").existsAsFile()) << startMenu.getFullPathName();
+
     // The entry Settings > Apps shows: the product's icon, its size, version and links.
     const juce::String entry = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillfern Velorin\\";
     const auto icon = juce::File(juce::WindowsRegistry::getValue(entry + "DisplayIcon"));
@@ -84,6 +96,7 @@ TEST(WindowsInstaller, InstallsWhereHostsLookAndUninstallsCompletely)
     EXPECT_TRUE(waitUntilGone({ bundle, app, uninstaller, folder }, 60000));
     EXPECT_FALSE(bundle.exists());
     EXPECT_FALSE(folder.exists());
+    EXPECT_FALSE(startMenu.getChildFile("Quillfern Velorin Manual.lnk").exists());
     EXPECT_FALSE(juce::WindowsRegistry::keyExists(entry));
 }
 
