@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The user manual as HTML pages, from docs/manual, with pictures drawn now by the optimised
-# build: tools/manual-pictures draws the editor on a virtual display, velorin-render draws a decay
+# The user manual as HTML pages and one PDF document (manual.pdf), from docs/manual, with
+# pictures drawn now by the optimised build: tools/manual-pictures draws the editor on a virtual display, velorin-render draws a decay
 # analysis through the built VST3. Both package commands put the result beside the product.
 #   tools/build-manual.sh OUTPUT_FOLDER
 # The test run draws with the tools it was given instead of building: VELORIN_MANUAL_PICTURES,
@@ -9,8 +9,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 output="${1:?usage: build-manual.sh OUTPUT_FOLDER}"
 
-# Debian's own Python with Debian's Markdown (a Python of another installation lacks it).
-"$root/tools/ensure-packages.sh" python3 python3-markdown
+# Debian's own Python with Debian's Markdown (a Python of another installation lacks it), and
+# WeasyPrint for the PDF.
+"$root/tools/ensure-packages.sh" python3 python3-markdown weasyprint
 if [ -z "${VELORIN_MANUAL_PICTURES:-}" ]; then
     "$root/tools/build-release.sh"
     artefacts="$root/build/release/source/Velorin_artefacts/Release"
@@ -28,4 +29,4 @@ xvfb-run -a -s "-screen 0 1920x1080x24" "$VELORIN_MANUAL_PICTURES" "$pictures" >
     --analyze --plot "$pictures/decay-analysis.png" > /dev/null
 
 /usr/bin/python3 "$root/tools/manual/build-manual.py" --source "$root/docs/manual" --pictures "$pictures" \
-    --output "$output" --version "$version"
+    --output "$output" --version "$version" --pdf "$output/manual.pdf"

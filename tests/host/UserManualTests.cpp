@@ -1,5 +1,5 @@
 // The user manual as the package commands build it (tools/build-manual.sh): every page of
-// docs/manual becomes an HTML page, and every picture the pages show is drawn by this build of
+// docs/manual becomes an HTML page (and all of them one PDF), and every picture the pages show is drawn by this build of
 // the editor and the render tool; a picture nobody draws stops the build.
 #include "support/ManualPages.h"
 #include "support/RenderToolRun.h"
@@ -38,6 +38,13 @@ TEST(UserManual, EveryPictureItShowsIsDrawnByThisBuild)
     for (const auto& chapter : chapters)
         EXPECT_TRUE(output.getChildFile(chapter.getFileNameWithoutExtension() + ".html").existsAsFile()) << chapter.getFileName();
     ASSERT_TRUE(output.getChildFile("index.html").existsAsFile());
+    EXPECT_TRUE(output.getChildFile("index.html").loadFileAsString().contains("href=\"manual.pdf\""));
+
+    // The same manual as one document to print.
+    juce::MemoryBlock pdf;
+    ASSERT_TRUE(output.getChildFile("manual.pdf").loadFileAsData(pdf));
+    EXPECT_TRUE(pdf.toString().startsWith("%PDF-"));
+    EXPECT_GT(pdf.getSize(), 200000u); // the pictures are in it
 
     EXPECT_EQ(test::missingPictures(output), juce::StringArray());
     const auto pictures = output.getChildFile("pictures").findChildFiles(juce::File::findFiles, false, "*.png");
@@ -54,13 +61,14 @@ TEST(UserManual, EveryPictureItShowsIsDrawnByThisBuild)
     EXPECT_EQ(editor.getHeight(), 504);
 }
 
-TEST(UserManual, APictureNobodyDrawsOrABrokenLinkStopsTheBuild)
+TEST(UserManual, APictureNobodyDrawsOrALinkToNothingStopsTheBuild)
 {
     TemporaryFolder temporary;
     const auto source = temporary.folder.getChildFile("source");
     ASSERT_TRUE(sourceRoot.getChildFile("docs/manual").copyDirectoryTo(source));
     const auto chapter = source.getChildFile("06-freeze.md");
-    ASSERT_TRUE(chapter.appendText("\n![Gone](pictures/not-drawn.png)\n\nSee [nothing](99-nothing.md).\n"));
+    ASSERT_TRUE(chapter.appendText("\n![Gone](pictures/not-drawn.png)\n\nSee [nothing](99-nothing.md) and "
+                                   "[no heading](07-presets.md#no-such-heading).\n"));
     const auto pictures = temporary.folder.getChildFile("pictures");
     ASSERT_TRUE(pictures.createDirectory());
     const auto output = temporary.folder.getChildFile("manual");
@@ -70,7 +78,8 @@ TEST(UserManual, APictureNobodyDrawsOrABrokenLinkStopsTheBuild)
                                           "--output", output.getFullPathName(), "--version", "1.0.0" });
     EXPECT_NE(built.exitCode, 0);
     EXPECT_TRUE(built.output.contains("06-freeze.md: the picture pictures/not-drawn.png is missing")) << built.output;
-    EXPECT_TRUE(built.output.contains("a link to 99-nothing.md")) << built.output;
+    EXPECT_TRUE(built.output.contains("a link to 99-nothing.md, which is no chapter")) << built.output;
+    EXPECT_TRUE(built.output.contains("a link to 07-presets.md#no-such-heading, which is no heading there")) << built.output;
     EXPECT_FALSE(output.exists());
 }
 
