@@ -29,3 +29,7 @@ endfunction()
 set(VELORIN_DIST "${CMAKE_SOURCE_DIR}/dist/windows")
 set(VELORIN_INSTALLER_FILE "${VELORIN_DIST}/${VELORIN_PRODUCT_NAME} ${PROJECT_VERSION} Setup.exe")
 configure_file("${CMAKE_SOURCE_DIR}/tools/windows/installer.nsi.in" "${CMAKE_BINARY_DIR}/installer.nsi" @ONLY)
+
+# The window peer repaints without a vertical-blank signal too (under wine, over remote desktop).
+include("${CMAKE_CURRENT_LIST_DIR}/FixedWin32Windowing.cmake")
+velorin_use_fixed_win32_windowing()

@@ -42,9 +42,11 @@ add_executable(velorin_windows_tests
     support/TemporaryHome.cpp
     support/TestMain.cpp
     windows/LinuxParityTests.cpp
+    windows/ScreenInput.cpp
     windows/WindowsAllocationTests.cpp
     windows/WindowsInstallerTests.cpp
-    windows/WindowsPlatformTests.cpp)
+    windows/WindowsPlatformTests.cpp
+    windows/WindowsRealWindowTests.cpp)
 velorin_link_core(velorin_windows_tests)
 target_include_directories(velorin_windows_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
 target_link_libraries(velorin_windows_tests PRIVATE velorin_render_core gtest juce::juce_vst3_headers psapi)

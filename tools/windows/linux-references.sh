@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the Windows suite compares the Windows build with: renders of the Linux VST3 for every case
 # of tests/windows/parity-cases.txt and one state document, written by the Linux velorin-render,
-# and the editor picture the Linux suite drew.
+# and the editor pictures the Linux suite drew (a fresh editor, and the steps the Windows suite
+# takes through a real window).
 #   tools/windows/linux-references.sh <Linux release build> <Linux test build> <output folder>
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -24,4 +25,4 @@ done < "$root/tests/windows/parity-cases.txt"
 "$render" --plugin "$bundle" --program 6 --set decay=23.5 --set interval=-12 --set freeze=On --set highcut=7200 \
     --state-out "$out/linux.state" --signal impulse --tail 0 --output "$out/state-render.wav" > /dev/null
 
-cp "$tests/tests/linux-editor@1x.png" "$out/"
+cp "$tests/tests/linux-editor@1x.png" "$tests/tests/"linux-steps-*.png "$out/"
