@@ -42,6 +42,7 @@ add_executable(velorin_windows_tests
     support/TemporaryHome.cpp
     support/TestMain.cpp
     windows/LinuxParityTests.cpp
+    windows/RunningApp.cpp
     windows/ScreenInput.cpp
     windows/WindowsAllocationTests.cpp
     windows/WindowsInstallerTests.cpp

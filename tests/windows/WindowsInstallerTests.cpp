@@ -2,6 +2,7 @@
 // the manual in Program Files with their Start menu entries, the entry under Apps carries the
 // icon, size, version and links, a host loads the installed bundle, and the uninstaller takes
 // all of it away.
+#include "RunningApp.h"
 #include "support/ManualPages.h"
 
 #include <juce_core/juce_core.h>
@@ -105,62 +106,19 @@ TEST(WindowsInstaller, InstallsWhereHostsLookAndUninstallsCompletely)
 namespace
 {
 
-struct WindowSearch
-{
-    DWORD process;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK findVisibleWindowOf(HWND window, LPARAM search)
-{
-    auto& s = *reinterpret_cast<WindowSearch*>(search);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != s.process || !IsWindowVisible(window))
-        return TRUE;
-    WCHAR title[256] = {};
-    GetWindowTextW(window, title, 256);
-    if (juce::String(title).startsWith("Quillfern Velorin"))
-    {
-        s.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // The Standalone app from the packages: it starts, shows its window with the editor, and closes
 // when the window is closed, as a user closes it.
 TEST(WindowsStandalone, StartsShowsItsWindowAndClosesWhenAsked)
 {
-    const auto app = juce::File(VELORIN_WINDOWS_DIST).getChildFile("Quillfern Velorin.exe");
-    ASSERT_TRUE(app.existsAsFile());
-
-    STARTUPINFOW startup {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info {};
-    auto commandLine = ("\"" + app.getFullPathName() + "\"").toWideCharPointer();
-    std::wstring writable(commandLine);
-    ASSERT_TRUE(CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-
-    WindowSearch search { info.dwProcessId };
-    for (int tries = 0; tries < 300 && search.found == nullptr; ++tries)
-    {
-        Sleep(100);
-        EnumWindows(findVisibleWindowOf, reinterpret_cast<LPARAM>(&search));
-    }
-    ASSERT_NE(search.found, nullptr) << "no window within 30 s";
+    const auto program = juce::File(VELORIN_WINDOWS_DIST).getChildFile("Quillfern Velorin.exe");
+    ASSERT_TRUE(program.existsAsFile());
+    test::RunningApp app(program, "Quillfern Velorin");
+    ASSERT_NE(app.window(), nullptr) << "no window within 30 s";
     RECT bounds {};
-    GetWindowRect(search.found, &bounds);
+    GetWindowRect(static_cast<HWND>(app.window()), &bounds);
     EXPECT_GE(bounds.right - bounds.left, 523);
     EXPECT_GE(bounds.bottom - bounds.top, 202);
-
-    PostMessageW(search.found, WM_CLOSE, 0, 0);
-    const auto ended = WaitForSingleObject(info.hProcess, 30000);
-    if (ended != WAIT_OBJECT_0)
-        TerminateProcess(info.hProcess, 1);
-    EXPECT_EQ(ended, WAIT_OBJECT_0) << "the app did not close";
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
+    EXPECT_TRUE(app.close()) << "the app did not close";
 }
 
 } // namespace
