@@ -29,6 +29,7 @@ add_executable(velorin_windows_tests
     host/RenderAutomationTests.cpp
     host/RenderToolTests.cpp
     kit/TextMetricsTests.cpp
+    product/EditorKeyboardTests.cpp
     product/EditorPictureTests.cpp
     product/ProcessorSleepTests.cpp
     ${velorin_engine_test_sources}
@@ -41,6 +42,7 @@ add_executable(velorin_windows_tests
     support/RenderToolRun.cpp
     support/TemporaryHome.cpp
     support/TestMain.cpp
+    windows/DesktopMouseWindows.cpp
     windows/LinuxParityTests.cpp
     windows/RunningApp.cpp
     windows/ScreenInput.cpp

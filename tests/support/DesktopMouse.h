@@ -1,6 +1,8 @@
-// Real mouse events for component tests: the component is put on the (virtual X) desktop and
-// events enter through its window peer, the road a user's mouse takes, so JUCE's own mouse
-// machinery decides what is under the mouse, what is a drag and what is a double-click.
+// Real mouse events for component tests: the component is put on the desktop and events enter
+// through its window, the road a user's mouse takes, so JUCE's own mouse machinery decides what
+// is under the mouse, what is a drag and what is a double-click. On Linux (a virtual X display)
+// they are handed to the window's peer; on Windows they go through Windows' input queue
+// (tests/windows/DesktopMouseWindows.cpp).
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,7 +11,8 @@ namespace test
 {
 
 // Opens the display and keeps X errors from ending the test process (a test process is not an
-// application, and under Xvfb without a window manager some window properties fail).
+// application, and under Xvfb without a window manager some window properties fail). Nothing on
+// Windows.
 void ignoreXErrors();
 
 class DesktopMouse
@@ -35,9 +38,11 @@ public:
     bool focusWindow();
     void key(const juce::KeyPress& key);
     void type(const juce::String& text);
+#if !JUCE_WINDOWS
     // A key pressed and released on the display's own keyboard (an X keysym), for keys JUCE
     // reports only as key states: it reaches whichever window holds the system's focus.
     static void pressDisplayKey(unsigned long keysym);
+#endif
 
     // Holds modifier keys as the keyboard would, for code that asks for the current modifiers.
     static void holdModifiers(juce::ModifierKeys mods);

@@ -1,4 +1,5 @@
 #include "ScreenInput.h"
+#include "support/MessagePump.h"
 
 #include <windows.h>
 
@@ -7,10 +8,12 @@ namespace test::screen
 
 namespace
 {
+// Each event is handled before the next is sent, as a hand's are: a key's modifiers are read
+// from the key state as its message is handled.
 void send(INPUT input)
 {
     SendInput(1, &input, sizeof(INPUT));
-    Sleep(10);
+    test::pumpMessages(10);
 }
 
 INPUT mouseInput(juce::Point<int> position, DWORD flags)
