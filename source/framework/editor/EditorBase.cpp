@@ -1,5 +1,6 @@
 #include "EditorBase.h"
 #include "EditorGeometry.h"
+#include "HeaderGeometry.h"
 
 #include "BackdropCache.h"
 #include "framework/processor/BaseProcessor.h"
@@ -207,26 +208,7 @@ void EditorBase::resizedWithLayout(float s)
     if (remembersScale)
         baseProcessor.setEditorScale(s);
 
-    // Header arrangement in design units across the whole window.
-    const auto texts = headerTexts();
-    const auto d = s > 0.0f ? static_cast<float>(getWidth()) / s : static_cast<float>(layoutWidth);
-    auto titleWidth = headerTitleFont(17.0f).getStringWidthFloat(texts.title.toUpperCase()) + 14.0f;
-    if (d >= taglineDesignWidth && texts.subtitle.isNotEmpty())
-        titleWidth += headerSubtitleFont(10.0f).getStringWidthFloat(texts.subtitle.toUpperCase()) + 14.0f;
-
-    const auto freeLeft = titleWidth + 20.0f;
-    const auto logoWidth = d >= brandLogoDesignWidth ? brandLogoWidth(12.5f) + 24.0f : 56.2f;
-    const auto freeRight = d - logoWidth;
-    const auto presetWidth = std::max(0.0f, std::min(freeRight - 256.0f - freeLeft - 8.0f, 244.0f));
-    const auto centred = 0.5f * d - 0.5f * presetWidth;
-    const auto presetX = freeLeft > centred ? freeLeft : std::min(freeRight - 256.0f - presetWidth, centred);
-
-    auto scaled = [s](float x, float y, float w, float h)
-    { return juce::Rectangle<int>(roundToEven(x * s), roundToEven(y * s), roundToEven(w * s), roundToEven(h * s)); };
-    presetBar.setBounds(scaled(presetX, 7.0f, presetWidth, 22.0f));
-    randomBar.setBounds(scaled(freeRight - 248.0f, 7.0f, 248.0f, 22.0f));
-    placeHelpBar(s, std::min(getHeight(), roundToEven(helpBarHeight * s)));
-
+    placeHeader(s, true);
     layoutContent(getContentArea());
 
     const auto origin = getLayoutOrigin();
@@ -236,40 +218,19 @@ void EditorBase::resizedWithLayout(float s)
 
 void EditorBase::resizedWithoutLayout(float s)
 {
-    const auto width = getWidth();
-    const auto band = std::min(getHeight(), truncated(headerHeight * s));
-    const auto top = truncated(7.0f * s);
-    const auto barHeight = std::max(0, band - 2 * top);
-
-    const auto bandF = static_cast<float>(band);
-    const auto logoText = 0.3f * bandF < 8.0f ? 8.0f : std::min(11.0f * s, 0.3f * bandF);
-    auto free = std::max(0, width - std::min(width, truncated(30.0f * s + brandLogoWidth(logoText))));
-
-    // The left reserve also clears the title and subtitle as painted, which can be wider than the
-    // product's internal name the reserve is measured on.
-    const auto nameWidth = tw::archivoExpandedFont(15.5f * s).getStringWidthFloat(baseProcessor.getProductKey());
-    const auto titlesRight = headerTitlesRight({ 0.0f, 0.0f, static_cast<float>(width), headerHeight * s }, s, headerTexts());
-    const auto leftReserve = std::min(free, truncated(std::max(nameWidth + 40.0f * s, titlesRight + 12.0f * s)));
-    free -= leftReserve;
-
-    const auto randomWidth = std::min(free, truncated(230.0f * s));
-    randomBar.setBounds(leftReserve + free - randomWidth, top, randomWidth, barHeight);
-    free -= randomWidth;
-    free -= std::min(free, truncated(12.0f * s));
-
-    const auto presetWidth = std::min(free, truncated(300.0f * s));
-    free -= presetWidth;
-    presetBar.setBounds(leftReserve + free / 2, top, presetWidth, barHeight);
-
-    placeHelpBar(s, std::min(getHeight(), truncated(helpBarHeight * s)));
+    placeHeader(s, false);
     layoutContent(getContentArea());
 }
 
-void EditorBase::placeHelpBar(float s, int height)
+void EditorBase::placeHeader(float s, bool layoutDriven)
 {
+    const auto rects = layOutHeader({ getWidth(), getHeight(), s, layoutWidth, layoutDriven, headerTexts(),
+                                      baseProcessor.getProductKey() });
+    presetBar.setBounds(rects.presetBar);
+    randomBar.setBounds(rects.randomBar);
     helpBar.setScale(s);
     helpBar.repaint();
-    helpBar.setBounds(0, getHeight() - height, getWidth(), height);
+    helpBar.setBounds(rects.helpBar);
 }
 
 void EditorBase::ResizeDragWatch::mouseDown(const juce::MouseEvent& e)

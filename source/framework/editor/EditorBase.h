@@ -108,7 +108,8 @@ private:
     void installDesignSize(int width, int height, int (*toLimit)(float));
     void resizedWithLayout(float s);
     void resizedWithoutLayout(float s);
-    void placeHelpBar(float s, int height);
+    // The preset bar, the random bar and the help bar where layOutHeader puts them.
+    void placeHeader(float s, bool layoutDriven);
     void paintFrame(juce::Graphics& g, float pixelScale);
     void rebuildFrame(int pixelWidth, int pixelHeight, float pixelScale);
     juce::String frameIdentity(int pixelWidth, int pixelHeight, float pixelScale) const;

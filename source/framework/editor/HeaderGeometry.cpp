@@ -1,0 +1,88 @@
+#include "HeaderGeometry.h"
+#include "EditorGeometry.h"
+
+#include "kit/Fonts.h"
+
+namespace ambient
+{
+
+namespace
+{
+using namespace editor_geometry;
+
+// The layout-driven header in design units: both bars 22 high, 7 below the top of the band.
+constexpr float barTop = 7.0f, barHeight = 22.0f;
+constexpr float titlePadding = 14.0f;     // after the title, and after the subtitle
+constexpr float titleClearance = 20.0f;   // between the titles and the preset bar
+constexpr float logoMargin = 24.0f;       // round the full brand logo
+constexpr float markOnlyWidth = 56.2f;    // the brand mark alone, on narrow designs
+constexpr float randomBarWidth = 248.0f;
+constexpr float barGap = 8.0f;            // between the preset bar and the random bar
+constexpr float presetBarMaxWidth = 244.0f;
+
+HeaderRects layOutForLayout(const HeaderInput& in)
+{
+    const auto s = in.scale;
+    // The window's width in design units.
+    const auto d = s > 0.0f ? static_cast<float>(in.width) / s : static_cast<float>(in.designWidth);
+    auto titleWidth = headerTitleFont(17.0f).getStringWidthFloat(in.texts.title.toUpperCase()) + titlePadding;
+    if (d >= taglineDesignWidth && in.texts.subtitle.isNotEmpty())
+        titleWidth += headerSubtitleFont(10.0f).getStringWidthFloat(in.texts.subtitle.toUpperCase()) + titlePadding;
+
+    const auto freeLeft = titleWidth + titleClearance;
+    const auto logoWidth = d >= brandLogoDesignWidth ? brandLogoWidth(12.5f) + logoMargin : markOnlyWidth;
+    const auto freeRight = d - logoWidth;
+    const auto randomReserve = randomBarWidth + barGap;
+    const auto presetWidth = std::max(0.0f, std::min(freeRight - randomReserve - freeLeft - barGap, presetBarMaxWidth));
+    // Centred in the window where the titles leave room, else right after them.
+    const auto centred = 0.5f * d - 0.5f * presetWidth;
+    const auto presetX = freeLeft > centred ? freeLeft : std::min(freeRight - randomReserve - presetWidth, centred);
+
+    const auto scaled = [s](float x, float y, float w, float h) {
+        return juce::Rectangle<int>(roundToEven(x * s), roundToEven(y * s), roundToEven(w * s), roundToEven(h * s));
+    };
+    const auto help = std::min(in.height, roundToEven(helpBarHeight * s));
+    return { scaled(presetX, barTop, presetWidth, barHeight), scaled(freeRight - randomBarWidth, barTop, randomBarWidth, barHeight),
+             { 0, in.height - help, in.width, help } };
+}
+
+HeaderRects layOutGeneric(const HeaderInput& in)
+{
+    const auto s = in.scale;
+    const auto band = std::min(in.height, truncated(headerHeight * s));
+    const auto top = truncated(barTop * s);
+    const auto bars = std::max(0, band - 2 * top);
+
+    const auto bandF = static_cast<float>(band);
+    const auto logoText = 0.3f * bandF < 8.0f ? 8.0f : std::min(11.0f * s, 0.3f * bandF);
+    auto free = std::max(0, in.width - std::min(in.width, truncated(30.0f * s + brandLogoWidth(logoText))));
+
+    // The left reserve also clears the title and subtitle as painted, which can be wider than the
+    // product's internal name the reserve is measured on.
+    const auto nameWidth = tw::archivoExpandedFont(15.5f * s).getStringWidthFloat(in.productKey);
+    const auto titlesRight = headerTitlesRight({ 0.0f, 0.0f, static_cast<float>(in.width), headerHeight * s }, s, in.texts);
+    const auto leftReserve = std::min(free, truncated(std::max(nameWidth + 40.0f * s, titlesRight + 12.0f * s)));
+    free -= leftReserve;
+
+    HeaderRects rects;
+    const auto randomWidth = std::min(free, truncated(230.0f * s));
+    rects.randomBar = { leftReserve + free - randomWidth, top, randomWidth, bars };
+    free -= randomWidth;
+    free -= std::min(free, truncated(12.0f * s));
+
+    const auto presetWidth = std::min(free, truncated(300.0f * s));
+    free -= presetWidth;
+    rects.presetBar = { leftReserve + free / 2, top, presetWidth, bars };
+
+    const auto help = std::min(in.height, truncated(helpBarHeight * s));
+    rects.helpBar = { 0, in.height - help, in.width, help };
+    return rects;
+}
+} // namespace
+
+HeaderRects layOutHeader(const HeaderInput& input)
+{
+    return input.layoutDriven ? layOutForLayout(input) : layOutGeneric(input);
+}
+
+} // namespace ambient

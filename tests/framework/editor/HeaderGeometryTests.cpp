@@ -1,0 +1,78 @@
+// The header's arrangement: both kinds of editor put their bars where layOutHeader says, at every
+// size a host may give; and at every width the bars stay inside the band, clear of the titles and
+// of each other, with the help bar along the bottom.
+#include "framework/editor/GenericEditor.h"
+#include "framework/editor/HeaderGeometry.h"
+#include "framework/processor/BaseProcessor.h"
+#include "product/Halcyra.h"
+#include "support/TestProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+ambient::HeaderInput inputOf(ambient::EditorBase& editor, ambient::BaseProcessor& processor, bool layoutDriven)
+{
+    return { editor.getWidth(), editor.getHeight(), editor.getScale(), editor.getLayoutWidth(), layoutDriven,
+             { processor.getDisplayName(), processor.getHeaderSubtitle() }, processor.getProductKey() };
+}
+
+void expectBarsWhereItSays(ambient::EditorBase& editor, ambient::BaseProcessor& processor, bool layoutDriven,
+                           const std::vector<juce::Point<int>>& sizes)
+{
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(size.toString());
+        editor.setSize(size.x, size.y);
+        const auto rects = ambient::layOutHeader(inputOf(editor, processor, layoutDriven));
+        EXPECT_EQ(editor.getPresetBar().getBounds(), rects.presetBar);
+        EXPECT_EQ(editor.getRandomBar().getBounds(), rects.randomBar);
+        EXPECT_EQ(editor.getHelpBar().getBounds(), rects.helpBar);
+    }
+}
+
+// Sizes within the limits, on and off the aspect ratio (a host may impose any).
+const std::vector<juce::Point<int>> productSizes { { 872, 336 }, { 523, 202 }, { 1308, 504 }, { 2180, 840 },
+                                                  { 1000, 700 }, { 1300, 400 }, { 700, 336 } };
+
+TEST(HeaderGeometry, BothKindsOfEditorPutTheirBarsWhereItSays)
+{
+    halcyra::Halcyra product;
+    std::unique_ptr<ambient::EditorBase> layoutEditor(dynamic_cast<ambient::EditorBase*>(product.createEditor()));
+    ASSERT_NE(layoutEditor, nullptr);
+    expectBarsWhereItSays(*layoutEditor, product, true, productSizes);
+
+    test::TestProcessor plain;
+    ambient::GenericEditor generic(plain);
+    expectBarsWhereItSays(generic, plain, false, { { 800, 500 }, { 480, 300 }, { 1200, 750 }, { 2000, 1250 }, { 900, 468 } });
+}
+
+TEST(HeaderGeometry, BarsStayInTheBandClearOfTheTitlesAndOfEachOther)
+{
+    const ambient::HeaderTexts texts { "Velorin", "Shimmer cloud reverb" };
+    for (const bool layoutDriven : { true, false })
+        for (int width = 523; width <= 2180; width += 37)
+        {
+            SCOPED_TRACE(juce::String(layoutDriven ? "layout " : "generic ") + juce::String(width));
+            const auto s = static_cast<float>(width) / 872.0f;
+            const auto height = juce::roundToInt(336.0f * s);
+            const auto r = ambient::layOutHeader({ width, height, s, 872, layoutDriven, texts, "Halcyra" });
+            const auto band = juce::roundToInt(36.0f * s);
+            const auto titlesRight = ambient::headerTitlesRight({ 0.0f, 0.0f, static_cast<float>(width), 36.0f * s }, s, texts);
+
+            for (const auto& bar : { r.presetBar, r.randomBar })
+            {
+                EXPECT_GE(bar.getY(), 0);
+                EXPECT_LE(bar.getBottom(), band);
+                EXPECT_GT(bar.getWidth(), 0);
+            }
+            EXPECT_GE(static_cast<float>(r.presetBar.getX()), titlesRight);
+            EXPECT_LE(r.presetBar.getRight(), r.randomBar.getX());
+            EXPECT_LT(r.randomBar.getRight(), width); // the brand's place at the right stays free
+            EXPECT_EQ(r.helpBar, juce::Rectangle<int>(0, height - r.helpBar.getHeight(), width, r.helpBar.getHeight()));
+            EXPECT_GT(r.helpBar.getHeight(), 0);
+        }
+}
+
+} // namespace
