@@ -157,6 +157,35 @@ TEST_F(ThreadedUse, ProgramsLoadFromAHostThreadWhileAudioRunsAndEditorsComeAndGo
     expectEffectiveValuesInRange();
 }
 
+// The program, the name and the file are one record: whatever the moment the editor or the undo
+// history reads it while a host thread loads programs, the name is that of the program.
+TEST_F(ThreadedUse, TheProgramAndItsNameAreReadAsOneRecord)
+{
+    std::atomic<bool> hostDone { false };
+    std::thread host([&] {
+        for (int round = 0; round < 200; ++round)
+            processor.setCurrentProgram(1 + round % (processor.getNumPrograms() - 1));
+        hostDone = true;
+    });
+    int mismatches = 0, reads = 0;
+    while (!hostDone || reads == 0)
+    {
+        const auto identity = processor.getPresetIdentity();
+        mismatches += identity.name == processor.getProgramName(identity.program) ? 0 : 1;
+        processor.pushUndoSnapshot();
+        ++reads;
+    }
+    host.join();
+    EXPECT_EQ(mismatches, 0) << "of " << reads << " reads";
+
+    // Every entry the history took pairs a program with its own name.
+    for (int steps = 0; steps < ambient::BaseProcessor::maxUndoEntries && processor.canUndo(); ++steps)
+    {
+        processor.undo();
+        EXPECT_EQ(processor.getPresetName(), processor.getProgramName(processor.getCurrentProgram())) << steps;
+    }
+}
+
 TEST_F(ThreadedUse, RandomAndUndoWhileTheHostAutomates)
 {
     AudioThread audio(processor);

@@ -118,23 +118,33 @@ void BaseProcessor::parameterValueChanged(int parameterIndex, float newValue)
     }
 }
 
-juce::String BaseProcessor::getPresetName() const
+BaseProcessor::PresetIdentity BaseProcessor::getPresetIdentity() const
 {
-    const juce::ScopedLock lock(presetNameLock);
-    return presetName;
+    const juce::ScopedLock lock(identityLock);
+    return presetIdentity;
 }
 
-juce::File BaseProcessor::getPresetFile() const
+void BaseProcessor::setPresetIdentity(PresetIdentity identity)
 {
-    const juce::ScopedLock lock(presetNameLock);
-    return presetFile;
+    const juce::ScopedLock lock(identityLock);
+    shownProgram = identity.program;
+    presetIdentity = std::move(identity);
 }
 
-void BaseProcessor::setPresetName(const juce::String& name, const juce::File& file)
+BaseProcessor::PresetIdentity BaseProcessor::identityOfCurrentSound(int program, const juce::String& name,
+                                                                    const juce::File& file)
 {
-    const juce::ScopedLock lock(presetNameLock);
-    presetName = name;
-    presetFile = file;
+    auto sound = std::make_shared<juce::MemoryBlock>();
+    {
+        juce::MemoryOutputStream out(*sound, false);
+        makeSnapshot().writeToStream(out);
+    }
+    return { program, name, file, std::move(sound) };
+}
+
+void BaseProcessor::identifyAsPreset(const juce::String& name, const juce::File& file)
+{
+    setPresetIdentity(identityOfCurrentSound(getPresetIdentity().program, name, file));
 }
 
 void BaseProcessor::setEditorScale(float scale)
@@ -142,24 +152,9 @@ void BaseProcessor::setEditorScale(float scale)
     editorScale = std::isfinite(scale) ? juce::jlimit(smallestEditorScale, largestEditorScale, scale) : 1.0f;
 }
 
-void BaseProcessor::rememberPresetSound()
-{
-    auto sound = std::make_shared<juce::MemoryBlock>();
-    {
-        juce::MemoryOutputStream out(*sound, false);
-        makeSnapshot().writeToStream(out);
-    }
-    const juce::ScopedLock lock(presetNameLock);
-    presetSound = std::move(sound);
-}
-
 bool BaseProcessor::soundDiffersFromPreset()
 {
-    std::shared_ptr<const juce::MemoryBlock> reference;
-    {
-        const juce::ScopedLock lock(presetNameLock);
-        reference = presetSound;
-    }
+    const auto reference = getPresetIdentity().sound;
     const auto now = makeSnapshot();
     if (reference == nullptr)
         return !isSameSound(initialSound(now), now);

@@ -54,7 +54,7 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
 
     int getNumPrograms() override { return static_cast<int>(presets.size()); }
-    int getCurrentProgram() override { return currentProgram; }
+    int getCurrentProgram() override { return shownProgram.load(); } // any thread, without a lock
     void setCurrentProgram(int index) override;
     const juce::String getProgramName(int index) override;
     void changeProgramName(int, const juce::String&) override {}
@@ -78,17 +78,27 @@ public:
     const juce::String& getTagline() const { return tagline; }
     juce::uint32 getAccentColour() const { return accentColour; }
 
-    // Read on the message thread while a host thread may apply a program or a state. The file is
-    // that of the user preset the sound came from (empty for programs and restored states): it
-    // tells two presets of one name apart.
-    juce::String getPresetName() const;
-    juce::File getPresetFile() const;
-    void setPresetName(const juce::String& name, const juce::File& file = {});
-    // The sound the preset name stands for: taken when a program, a user preset or a host state
-    // is loaded and when a preset is saved; undo and redo bring back the one of their entry; a
-    // fresh instance's is its initial sound. True while the current sound differs from it (the
-    // header marks the name). Message thread.
-    void rememberPresetSound();
+    // What the current sound was loaded as, read and changed as one record (a host thread may
+    // apply a program or a state while the editor reads it): the program the host shows, the
+    // preset's name, the file of the user preset it came from (empty for programs and restored
+    // states: it tells two presets of one name apart) and the sound the name stands for (taken
+    // when a program, a user preset or a host state is loaded and when a preset is saved; null:
+    // a fresh instance's initial sound). Undo and redo bring back the record of their entry.
+    struct PresetIdentity
+    {
+        int program = 0;
+        juce::String name { "Init" };
+        juce::File file;
+        std::shared_ptr<const juce::MemoryBlock> sound;
+    };
+    PresetIdentity getPresetIdentity() const; // any thread
+    juce::String getPresetName() const { return getPresetIdentity().name; }  // any thread
+    juce::File getPresetFile() const { return getPresetIdentity().file; }    // any thread
+    // Names the current sound as a user preset (the program stays): name, file and the sound
+    // now, in one change. Message thread, or a thread restoring the state.
+    void identifyAsPreset(const juce::String& name, const juce::File& file = {});
+    // True while the current sound differs from the one the preset name stands for (the header
+    // marks the name). Message thread.
     bool soundDiffersFromPreset();
 
     // The editor's scale as the user left it (0.6..2.5): kept in the host state, not in presets
@@ -173,14 +183,15 @@ private:
     const juce::String tagline;
     const juce::uint32 accentColour;
     std::vector<FactoryPreset> presets;
-    std::atomic<int> currentProgram { 0 };
-    juce::String presetName { "Init" };
-    juce::File presetFile;
-    // With the name and file, under presetNameLock; kept as the tree's compact binary form (a
+    // Written whole under identityLock. Its sound is kept as the tree's compact binary form (a
     // tree of fifteen entries takes some 7 kB of heap) and shared by the undo entries.
-    std::shared_ptr<const juce::MemoryBlock> presetSound; // null: the initial sound
+    PresetIdentity presetIdentity;
+    juce::CriticalSection identityLock;
+    std::atomic<int> shownProgram { 0 }; // the record's program, for readers that must not lock
+    void setPresetIdentity(PresetIdentity identity);
+    // The record of the sound as it is now, named so.
+    PresetIdentity identityOfCurrentSound(int program, const juce::String& name, const juce::File& file);
     juce::ValueTree initialSound(const juce::ValueTree& snapshot);
-    juce::CriticalSection presetNameLock;
     std::atomic<float> editorScale { 1.0f };
     const double tailSeconds;
     std::set<juce::String> randomExcluded;
@@ -190,10 +201,7 @@ private:
     struct HistoryEntry
     {
         juce::ValueTree sound;
-        juce::String presetName;
-        juce::File presetFile;
-        int program = 0;
-        std::shared_ptr<const juce::MemoryBlock> presetSound;
+        PresetIdentity identity;
     };
     HistoryEntry currentHistoryEntry();
     void applyHistoryEntry(const HistoryEntry& entry);

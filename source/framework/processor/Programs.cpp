@@ -43,8 +43,6 @@ void BaseProcessor::announceValuesFromMessageThread()
 void BaseProcessor::applyProgram(int index)
 {
     const auto& preset = presets[static_cast<size_t>(index)];
-    currentProgram = index;
-    setPresetName(preset.name);
 
     for (auto* parameter : getParameters())
     {
@@ -56,7 +54,7 @@ void BaseProcessor::applyProgram(int index)
 
     programLoaded(index);
     varyModulator.load(juce::ValueTree());
-    rememberPresetSound();
+    setPresetIdentity(identityOfCurrentSound(index, preset.name, {}));
 }
 
 } // namespace ambient

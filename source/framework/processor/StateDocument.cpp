@@ -83,16 +83,15 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     parameters.replaceState(restored);
     matchRestoredValues(restored);
 
-    // A program index the host could not show is read as "Init".
-    currentProgram = program >= 0.0 && program < static_cast<double>(getNumPrograms()) ? static_cast<int>(program) : 0;
-    setPresetName(restoredName);
     setEditorScale(static_cast<float>(scale));
 
     setRandomAmount(std::isfinite(amount) ? static_cast<float>(juce::jlimit(0.0, 1.0, amount)) : 0.3f);
 
     loadExtraState(restored.getChildWithName(names::extra));
     varyModulator.load(restored.getChildWithName(names::vary));
-    rememberPresetSound();
+    // A program index the host could not show is read as "Init".
+    const auto restoredProgram = program >= 0.0 && program < static_cast<double>(getNumPrograms()) ? static_cast<int>(program) : 0;
+    setPresetIdentity(identityOfCurrentSound(restoredProgram, restoredName, {}));
 
     afterStateRestored();
 }

@@ -16,9 +16,7 @@ bool onMessageThread()
 
 BaseProcessor::HistoryEntry BaseProcessor::currentHistoryEntry()
 {
-    auto sound = makeSnapshot();
-    const juce::ScopedLock lock(presetNameLock);
-    return { std::move(sound), presetName, presetFile, currentProgram.load(), presetSound };
+    return { makeSnapshot(), getPresetIdentity() };
 }
 
 // The sound, and the name and program it was shown as: the header, the save dialog and the next
@@ -26,12 +24,9 @@ BaseProcessor::HistoryEntry BaseProcessor::currentHistoryEntry()
 void BaseProcessor::applyHistoryEntry(const HistoryEntry& entry)
 {
     applySnapshot(entry.sound);
-    setPresetName(entry.presetName, entry.presetFile);
-    {
-        const juce::ScopedLock lock(presetNameLock);
-        presetSound = entry.presetSound;
-    }
-    if (currentProgram.exchange(entry.program) != entry.program)
+    const auto programBefore = getPresetIdentity().program;
+    setPresetIdentity(entry.identity);
+    if (programBefore != entry.identity.program)
         updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
 }
 
@@ -47,10 +42,7 @@ void BaseProcessor::pushUndoSnapshot()
         if (isSameSound(current.sound, entry.sound))
         {
             // The same sound under a new name (saved as a preset): the entry takes the new name.
-            current.presetName = entry.presetName;
-            current.presetFile = entry.presetFile;
-            current.program = entry.program;
-            current.presetSound = entry.presetSound;
+            current.identity = entry.identity;
             return;
         }
     }

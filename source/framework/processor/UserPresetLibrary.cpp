@@ -199,8 +199,7 @@ bool UserPresetLibrary::save(const juce::String& name, const juce::String& categ
     if (xml == nullptr || !target.createDirectory().wasOk() || !target.isDirectory() || !xml->writeTo(file))
         return false;
 
-    processor.setPresetName(trimmedName, file);
-    processor.rememberPresetSound();
+    processor.identifyAsPreset(trimmedName, file);
     processor.sendChangeMessage();
     return true;
 }

@@ -15,8 +15,7 @@ bool BaseProcessor::loadUserPreset(const juce::File& file)
     const auto snapshot = juce::ValueTree::fromXml(*xml);
     performUndoable([this, &snapshot, &file] {
         applySnapshot(snapshot);
-        setPresetName(presetNameOf(file), file);
-        rememberPresetSound();
+        identifyAsPreset(presetNameOf(file), file);
     });
     return true;
 }

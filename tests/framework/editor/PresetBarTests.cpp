@@ -124,7 +124,7 @@ TEST_F(PresetBarTest, CentredArrangementCentresTheGroupAndALongNameFillsTheBar)
     EXPECT_EQ(name.getWidth(), slot);
     for (const auto& other : { juce::String("A"), juce::String::repeatedString("Very Long Name ", 20) })
     {
-        processor.setPresetName(other);
+        processor.identifyAsPreset(other);
         bar->refresh();
         EXPECT_EQ(child("preset")->getBounds(), name) << other;
         EXPECT_EQ(child("save")->getBounds(), save) << other;

@@ -113,7 +113,7 @@ TEST_F(UserPresets, StepsThroughFactoryThenUserPresetsAndWraps)
     library.stepPreset(+1);
     EXPECT_EQ(processor.getPresetName(), "Init");
 
-    processor.setPresetName("renamed elsewhere"); // no match: counts as position 0
+    processor.identifyAsPreset("renamed elsewhere"); // no match: counts as position 0
     library.stepPreset(+1);
     EXPECT_EQ(processor.getPresetName(), "Morning Haze");
 }
