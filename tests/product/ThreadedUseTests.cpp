@@ -5,6 +5,7 @@
 // checks that what the threads leave behind is consistent.
 #include "framework/editor/Lv2EditorPorts.h"
 #include "framework/processor/Lv2ControlPorts.h"
+#include "framework/processor/ThreadRules.h"
 #include "product/Halcyra.h"
 #include "support/MessagePump.h"
 
@@ -12,6 +13,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace
@@ -353,6 +356,48 @@ TEST_F(ThreadedUse, Lv2PortsApplyWhileTheEditorReportsItsChanges)
     audio.join();
     expectEffectiveValuesInRange();
     EXPECT_FLOAT_EQ(plain("decay"), 12.0f); // the last automated value
+}
+
+//==============================================================================
+// The entries that belong to the message thread say so when another thread enters them (a debug
+// build stops there; here a handler hears it), and say nothing on the message thread.
+std::mutex offThreadMutex;
+std::set<std::string> offThreadEntries;
+
+void recordOffThreadEntry(const char* entry)
+{
+    const std::lock_guard<std::mutex> lock(offThreadMutex);
+    offThreadEntries.insert(entry);
+}
+
+TEST(ThreadRules, EveryMessageThreadEntrySaysSoWhenAHostThreadEntersIt)
+{
+    halcyra::Halcyra processor;
+    const std::set<std::string> entries { "applySnapshot", "canRedo", "canUndo", "identifyAsPreset", "loadUserPreset",
+                                          "randomize", "randomizeSection", "redo", "soundDiffersFromPreset",
+                                          "startHistory", "undo" };
+    const auto enterEach = [&processor] {
+        processor.applySnapshot(processor.makeSnapshot());
+        processor.canRedo();
+        processor.canUndo();
+        processor.identifyAsPreset("Named");
+        processor.loadUserPreset(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("no such.twpreset"));
+        processor.randomize();
+        processor.randomizeSection({ "decay" });
+        processor.redo();
+        processor.soundDiffersFromPreset();
+        processor.startHistory();
+        processor.undo();
+    };
+    ambient::threads::setOffThreadHandler(recordOffThreadEntry);
+
+    enterEach(); // the message thread
+    EXPECT_TRUE(offThreadEntries.empty());
+
+    std::thread host(enterEach);
+    host.join();
+    ambient::threads::setOffThreadHandler(nullptr);
+    EXPECT_EQ(offThreadEntries, entries);
 }
 
 } // namespace

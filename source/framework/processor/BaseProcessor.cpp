@@ -1,4 +1,5 @@
 #include "BaseProcessor.h"
+#include "ThreadRules.h"
 #include "StateNames.h"
 
 #include "framework/editor/GenericEditor.h"
@@ -144,6 +145,7 @@ BaseProcessor::PresetIdentity BaseProcessor::identityOfCurrentSound(int program,
 
 void BaseProcessor::identifyAsPreset(const juce::String& name, const juce::File& file)
 {
+    threads::expectMessageThread("identifyAsPreset");
     setPresetIdentity(identityOfCurrentSound(getPresetIdentity().program, name, file));
 }
 
@@ -154,6 +156,7 @@ void BaseProcessor::setEditorScale(float scale)
 
 bool BaseProcessor::soundDiffersFromPreset()
 {
+    threads::expectMessageThread("soundDiffersFromPreset");
     const auto reference = getPresetIdentity().sound;
     const auto now = makeSnapshot();
     if (reference == nullptr)

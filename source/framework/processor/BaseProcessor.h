@@ -35,14 +35,21 @@ public:
     ~BaseProcessor() override;
 
     // The product's audio for one block, called by the block frame with the channels prepared and
-    // every effective value refreshed.
+    // every effective value refreshed. Audio thread.
     virtual void processAudio(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+    // The product's own part of the state document and of every snapshot: called by the thread
+    // that saves or restores the host state (any host thread) and by the message thread (undo
+    // snapshots, presets), possibly at once: a product keeps what they touch thread-safe.
     virtual void saveExtraState(juce::ValueTree& extra);
     virtual void loadExtraState(const juce::ValueTree& extra);
     virtual void reserved();
+    // After a program's values are applied, on the thread that changed the program (any).
     virtual void programLoaded(int index);
 
     //==============================================================================
+    // The host's entries, on the threads the host calls them on: processBlock on the audio
+    // thread; programs, state, layouts and names on any host thread; createEditor on the
+    // message thread.
     const juce::String getName() const override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
@@ -64,19 +71,24 @@ public:
 
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
+    // Any thread that sets a parameter (the audio thread included): lock-free.
     void parameterValueChanged(int parameterIndex, float newValue) override;
     void parameterGestureChanged(int, bool) override {}
 
     //==============================================================================
     // The effective-value cell of a continuous parameter, or the parameter state's raw value for a
     // choice or toggle (which Vary never moves); null for an unknown ID. The address never changes.
+    // Taken once by the engine and the editor (any thread); the cells are read lock-free.
     std::atomic<float>* parameterPointer(const char* id);
 
+    // Any thread: the parameter state's own lock guards its tree; its parameters are thread-safe.
     juce::AudioProcessorValueTreeState& getParameterState() { return parameters; }
+    // Ranges and rate are atomics written on the message thread; see VaryModulator.
     VaryModulator& getVaryModulator() { return varyModulator; }
+    // The audio thread's clock: read it there (or in a test with no audio running).
     const VaryClock& getVaryClock() const { return varyClock; }
-    const juce::String& getTagline() const { return tagline; }
-    juce::uint32 getAccentColour() const { return accentColour; }
+    const juce::String& getTagline() const { return tagline; }       // any thread, never changes
+    juce::uint32 getAccentColour() const { return accentColour; }    // any thread, never changes
 
     // What the current sound was loaded as, read and changed as one record (a host thread may
     // apply a program or a state while the editor reads it): the program the host shows, the
@@ -102,26 +114,31 @@ public:
     bool soundDiffersFromPreset();
 
     // The editor's scale as the user left it (0.6..2.5): kept in the host state, not in presets
-    // or the undo history. Written on the message thread, read by any thread that saves state.
+    // or the undo history. Written on the message thread (and by a state restore), read by any
+    // thread that saves state: an atomic.
     static constexpr float smallestEditorScale = 0.6f, largestEditorScale = 2.5f;
     float getEditorScale() const { return editorScale.load(); }
     void setEditorScale(float scale);
 
     // The product's internal name: the folder of its user presets and the key of its help texts.
+    // Any thread, never changes; so do the two texts below.
     virtual juce::String getProductKey() const = 0;
     // The title of the editor's header and the subtitle shown beside it where there is room.
     virtual juce::String getDisplayName() const { return getName(); }
     virtual juce::String getHeaderSubtitle() const { return {}; }
 
     //==============================================================================
-    // Sound snapshots: the state document without the host-only attributes. Message thread.
+    // Sound snapshots: the state document without the host-only attributes. makeSnapshot: any
+    // thread (a host thread restoring the state takes one); applySnapshot: message thread.
     juce::ValueTree makeSnapshot();
     void applySnapshot(const juce::ValueTree& snapshot);
     // a is the history entry; values compare with a relative tolerance of 1e-5.
     static bool isSameSound(const juce::ValueTree& a, const juce::ValueTree& b);
 
     // Random: every randomisable parameter (or those of one section) moves by up to the Random
-    // amount of its normalised range, as one undoable edit. Message thread.
+    // amount of its normalised range, as one undoable edit. randomize and randomizeSection:
+    // message thread; the amount: any thread (an atomic; a state restore sets it);
+    // excludeFromRandom: the product's constructor.
     float getRandomAmount() const;
     void setRandomAmount(float amount);
     void excludeFromRandom(std::initializer_list<const char*> ids);
@@ -130,7 +147,9 @@ public:
     void randomize();
     void randomizeSection(const juce::StringArray& ids);
 
-    // The undo history of whole sounds (at most 100). Message thread.
+    // The undo history of whole sounds (at most 100). Message thread; pushUndoSnapshot and
+    // performUndoable may also be entered by a host thread (a program change): the change is made
+    // and broadcast, and nothing is recorded.
     static constexpr int maxUndoEntries = 100;
     void pushUndoSnapshot();
     void performUndoable(const std::function<void()>& change);
@@ -145,7 +164,7 @@ public:
     int getHistoryPosition() const { return historyPosition; }
 
     // User presets: a sound snapshot read from a preset file, as one undoable edit. False (and
-    // nothing changed) for a missing or malformed file.
+    // nothing changed) for a missing or malformed file. Message thread.
     bool loadUserPreset(const juce::File& file);
 
 protected:

@@ -1,6 +1,7 @@
 // Random and the section dice: each eligible parameter moves by a random step of up to the
 // Random amount, as one undoable edit.
 #include "BaseProcessor.h"
+#include "ThreadRules.h"
 #include "StateNames.h"
 
 #include <charconv>
@@ -57,11 +58,13 @@ void BaseProcessor::excludeFromRandom(std::initializer_list<const char*> ids)
 
 void BaseProcessor::randomize()
 {
+    threads::expectMessageThread("randomize");
     randomizeWhere([](const juce::String&) { return true; });
 }
 
 void BaseProcessor::randomizeSection(const juce::StringArray& ids)
 {
+    threads::expectMessageThread("randomizeSection");
     const auto section = ids; // the caller's list may change while the edit runs
     randomizeWhere([&section](const juce::String& id) { return section.contains(id); });
 }

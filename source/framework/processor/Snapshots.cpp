@@ -1,5 +1,6 @@
 // Sound snapshots: what the undo history keeps and a user preset file holds.
 #include "BaseProcessor.h"
+#include "ThreadRules.h"
 #include "StateNames.h"
 
 namespace ambient
@@ -37,6 +38,7 @@ juce::ValueTree BaseProcessor::makeSnapshot()
 
 void BaseProcessor::applySnapshot(const juce::ValueTree& snapshot)
 {
+    threads::expectMessageThread("applySnapshot");
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);

@@ -1,6 +1,7 @@
 // The linear undo history of whole sounds. Everything here runs on the message thread; calls
 // from any other thread record nothing.
 #include "BaseProcessor.h"
+#include "ThreadRules.h"
 
 namespace ambient
 {
@@ -57,6 +58,7 @@ void BaseProcessor::pushUndoSnapshot()
 
 void BaseProcessor::startHistory()
 {
+    threads::expectMessageThread("startHistory");
     if (historyPosition < 0)
         pushUndoSnapshot();
 }
@@ -71,6 +73,7 @@ void BaseProcessor::performUndoable(const std::function<void()>& change)
 
 void BaseProcessor::undo()
 {
+    threads::expectMessageThread("undo");
     pushUndoSnapshot(); // an unrecorded knob move enters the history first
     if (historyPosition > 0)
     {
@@ -82,6 +85,7 @@ void BaseProcessor::undo()
 
 void BaseProcessor::redo()
 {
+    threads::expectMessageThread("redo");
     if (canRedo())
     {
         ++historyPosition;
@@ -92,6 +96,7 @@ void BaseProcessor::redo()
 
 bool BaseProcessor::canUndo()
 {
+    threads::expectMessageThread("canUndo");
     if (historyPosition > 0)
         return true;
     return historyPosition == 0 && !isSameSound(undoHistory.front().sound, makeSnapshot());
@@ -99,6 +104,7 @@ bool BaseProcessor::canUndo()
 
 bool BaseProcessor::canRedo() const
 {
+    threads::expectMessageThread("canRedo");
     return historyPosition >= 0 && historyPosition < static_cast<int>(undoHistory.size()) - 1;
 }
 

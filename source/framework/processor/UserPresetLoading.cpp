@@ -1,5 +1,6 @@
 // Loading a user preset file into the processor: one undoable edit.
 #include "BaseProcessor.h"
+#include "ThreadRules.h"
 #include "PresetDocument.h"
 #include "UserPresetLibrary.h"
 
@@ -8,6 +9,7 @@ namespace ambient
 
 bool BaseProcessor::loadUserPreset(const juce::File& file)
 {
+    threads::expectMessageThread("loadUserPreset");
     const auto xml = readPresetDocument(file);
     if (xml == nullptr)
         return false;
