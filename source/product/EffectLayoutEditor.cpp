@@ -17,9 +17,9 @@ namespace
 {
 int knobRoleFor(const tw::layout::LayoutCell& cell)
 {
-    if (cell.rowKind == 0)
+    if (cell.rowKind == tw::layout::RowKind::largeKnobs)
         return 0;
-    return cell.rowKind == 2 ? 2 : 1;
+    return cell.rowKind == tw::layout::RowKind::smallKnobs ? 2 : 1;
 }
 } // namespace
 
@@ -88,7 +88,7 @@ void Editor::addParameterControl(const tw::layout::LayoutCell& cell, juce::Range
 
 std::unique_ptr<juce::Component> Editor::makeChoice(const tw::layout::LayoutCell& cell, juce::AudioParameterChoice& choice)
 {
-    if (choice.choices.size() > 5 || cell.control == 1)
+    if (choice.choices.size() > 5 || cell.control == tw::layout::ControlKind::comboBox)
     {
         auto box = std::make_unique<tw::ChoiceBox>(choice.getParameterID());
         box->setMouseClickGrabsKeyboardFocus(false);

@@ -103,11 +103,20 @@ TEST(HalcyraLayout, CellsCarryTheirRowKindAndControl)
     struct Kinds
     {
         const char* name;
-        int rowKind, control;
+        tw::layout::RowKind rowKind;
+        tw::layout::ControlKind control;
     };
+    using tw::layout::ControlKind;
+    using tw::layout::RowKind;
     const Kinds expected[] = {
-        { "tail", 3, 4 },  { "decay", 0, 0 },    { "interval", 3, 5 }, { "freeze", 3, 2 },
-        { "size", 1, 0 },  { "damping", 2, 0 }, { "mod", 1, 0 },      { "space$dice", 3, 3 },
+        { "tail", RowKind::controls, ControlKind::view },
+        { "decay", RowKind::largeKnobs, ControlKind::knob },
+        { "interval", RowKind::controls, ControlKind::choiceButtons },
+        { "freeze", RowKind::controls, ControlKind::toggle },
+        { "size", RowKind::mediumKnobs, ControlKind::knob },
+        { "damping", RowKind::smallKnobs, ControlKind::knob },
+        { "mod", RowKind::mediumKnobs, ControlKind::knob },
+        { "space$dice", RowKind::controls, ControlKind::button },
     };
     for (const auto& kinds : expected)
     {

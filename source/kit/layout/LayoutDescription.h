@@ -12,20 +12,47 @@
 namespace tw::layout
 {
 
-// Row kinds: 0 large knobs, 1 medium, 2 small, 3 (or anything else) a strip of plain controls.
+// The kind of a row of entries: its height and the size class of its knobs. A description may
+// hold any value: every value beyond these is a strip of plain controls.
+enum class RowKind : int
+{
+    largeKnobs = 0,
+    mediumKnobs = 1,
+    smallKnobs = 2,
+    controls = 3
+};
+
+// What a cell holds: for an entry, the kind of control the product makes for it (any value the
+// product gives meaning to; the solver only sizes them: knob and fill take the whole cell, a
+// combo box is 26 high, every other kind 24); for the cells the solver makes itself, their fixed
+// kind; for a source item, its shape.
+enum class ControlKind : int
+{
+    knob = 0,
+    comboBox = 1,
+    toggle = 2,
+    button = 3,        // dice, page markers, plain header buttons
+    view = 4,          // custom views, source strip, workspace
+    choiceButtons = 5,
+    chip = 7,          // page header chips; a source item 16 high
+    headerToggle = 9,  // header switches and toggle header buttons
+    spacer = 11,       // a source item without a cell
+    fill = 12
+};
+
 // Width classes: 0 is 112 per span, 2 is 64, 1 (or anything else) 84.
 struct LayoutEntry
 {
     juce::String id; // parameter ID or other cell name
     int span = 1;
-    int control = 0; // 0 and 12 fill the cell; 1 is 26 high; anything else 24 high
+    ControlKind control = ControlKind::knob;
     juce::String caption;
     bool alignToKnob = false;
 };
 
 struct LayoutRow
 {
-    int kind = 3;
+    RowKind kind = RowKind::controls;
     std::vector<LayoutEntry> entries;
     int widthClass = 1;
 };
@@ -87,7 +114,7 @@ struct SourceItem
 {
     juce::String name;
     juce::String label;
-    int kind = 0; // 7 is 16 high, 11 a spacer without a cell
+    ControlKind kind = ControlKind::knob; // chip: 16 high; spacer: no cell; any other: 24 high
     float width = 0.0f; // 0 or less: flexible
     int minWidth = 0;   // size estimate of a flexible item
     juce::StringArray options;

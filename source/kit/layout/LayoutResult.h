@@ -4,6 +4,8 @@
 // paints its panels from it at the current scale. Message thread.
 #pragma once
 
+#include "LayoutDescription.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -16,8 +18,8 @@ struct LayoutCell
 {
     juce::String name;
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
-    int rowKind = 3; // the row's kind for entry cells, 3 for every other cell
-    int control = 0;
+    RowKind rowKind = RowKind::controls; // the row's kind for entry cells; controls for every other cell
+    ControlKind control = ControlKind::knob;
     int page = -1; // page index of an entry inside a page
 };
 
@@ -43,15 +45,6 @@ struct LayoutLabel
     juce::String text;
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 14.0f;
 };
-
-// Fixed control kinds of the cells the solver makes itself.
-namespace cellKind
-{
-inline constexpr int button = 3; // dice, page markers, plain header buttons
-inline constexpr int view = 4;   // custom views, source strip, workspace
-inline constexpr int pageHeader = 7;
-inline constexpr int toggle = 9; // header switches and toggle header buttons
-} // namespace cellKind
 
 struct Result
 {

@@ -70,7 +70,7 @@ void addBandWarnings(const std::vector<LayoutNode>& roots, juce::StringArray& wa
 void placeSourceStrip(const std::vector<SourceItem>& items, int width, detail::NodePlacer& placer)
 {
     const auto stripWidth = static_cast<float>(width) - 2.0f * margin;
-    placer.addCell("$source", { margin, contentTop, stripWidth, sourceHeight }, 3, cellKind::view, -1);
+    placer.addCell("$source", { margin, contentTop, stripWidth, sourceHeight }, RowKind::controls, ControlKind::view, -1);
 
     auto fixed = 4.0f * static_cast<float>(items.size() - 1);
     auto flexibleCount = 0;
@@ -83,16 +83,15 @@ void placeSourceStrip(const std::vector<SourceItem>& items, int width, detail::N
     }
     const auto flexibleWidth = (stripWidth - 16.0f - fixed) / static_cast<float>(std::max(flexibleCount, 1));
 
-    constexpr int spacerKind = 11, chipKind = 7;
     auto x = margin + 8.0f;
     for (const auto& item : items)
     {
         const auto itemWidth = item.width > 0.0f ? item.width : flexibleWidth;
-        if (item.kind != spacerKind)
+        if (item.kind != ControlKind::spacer)
         {
-            const auto height = item.kind == chipKind ? 16.0f : 24.0f;
-            placer.addCell(item.name, { x, contentTop + (sourceHeight - height) / 2.0f, itemWidth, height }, 3,
-                           item.kind, -1);
+            const auto height = item.kind == ControlKind::chip ? 16.0f : 24.0f;
+            placer.addCell(item.name, { x, contentTop + (sourceHeight - height) / 2.0f, itemWidth, height },
+                           RowKind::controls, item.kind, -1);
         }
         x += itemWidth + 4.0f;
     }
@@ -105,7 +104,7 @@ float placeWorkspace(const LayoutDescription& description, int width, float y, f
     const auto& columns = description.workspaceColumns;
     const auto bandWidth = static_cast<float>(width) - 2.0f * margin;
     const auto bandHeight = static_cast<float>(description.workspaceHeight) + slack;
-    placer.addCell("$work", { margin, y, bandWidth, bandHeight }, 3, cellKind::view, -1);
+    placer.addCell("$work", { margin, y, bandWidth, bandHeight }, RowKind::controls, ControlKind::view, -1);
 
     const auto columnWidth = [bandHeight](const WorkspaceColumn& column)
     { return column.square ? bandHeight : (column.width > 0.0f ? column.width : 0.0f); };
@@ -124,14 +123,14 @@ float placeWorkspace(const LayoutDescription& description, int width, float y, f
     for (const auto& column : columns)
     {
         const auto w = isFlexible(column) ? flexibleWidth : columnWidth(column);
-        placer.addCell(column.name, { x, y, w, bandHeight }, 3, cellKind::view, -1);
+        placer.addCell(column.name, { x, y, w, bandHeight }, RowKind::controls, ControlKind::view, -1);
         if (column.subdivisions >= 1)
         {
             const auto k = static_cast<float>(column.subdivisions);
             const auto h = (bandHeight - 4.0f * (k - 1.0f)) / k;
             for (int j = 0; j < column.subdivisions; ++j)
                 placer.addCell(column.name + "/" + juce::String(j), { x, y + static_cast<float>(j) * (h + 4.0f), w, h },
-                               3, cellKind::view, -1);
+                               RowKind::controls, ControlKind::view, -1);
         }
         x += w + gap;
     }

@@ -18,14 +18,14 @@ constexpr float viewHeight = 48.0f;    // a custom view under the title
 constexpr float pageHeaderBand = 20.0f;
 constexpr float slackWarningLimit = 48.01f;
 
-bool isControlsRow(int rowKind)
+bool isControlsRow(RowKind rowKind)
 {
-    return rowKind != 0 && rowKind != 1 && rowKind != 2;
+    return rowKind != RowKind::largeKnobs && rowKind != RowKind::mediumKnobs && rowKind != RowKind::smallKnobs;
 }
 
-bool fillsCell(int control)
+bool fillsCell(ControlKind control)
 {
-    return control == 0 || control == 12;
+    return control == ControlKind::knob || control == ControlKind::fill;
 }
 
 float spanSum(const LayoutRow& row)
@@ -77,33 +77,33 @@ void measureSection(LayoutNode& node)
 }
 
 // (k, D): the knob's top inset and diameter in a cell of the row kind.
-std::pair<float, float> knobInCell(int rowKind)
+std::pair<float, float> knobInCell(RowKind rowKind)
 {
-    if (rowKind == 0)
+    if (rowKind == RowKind::largeKnobs)
         return { 4.0f, 60.0f };
-    if (rowKind == 2)
+    if (rowKind == RowKind::smallKnobs)
         return { 3.0f, 34.0f };
     return { 4.0f, 46.0f };
 }
 
-float captionTopBelowKnob(int rowKind)
+float captionTopBelowKnob(RowKind rowKind)
 {
-    if (rowKind == 0)
+    if (rowKind == RowKind::largeKnobs)
         return 67.0f;
-    if (rowKind == 2)
+    if (rowKind == RowKind::smallKnobs)
         return 40.0f;
     return 53.0f;
 }
 } // namespace
 
-float rowHeight(int rowKind, bool inPage)
+float rowHeight(RowKind rowKind, bool inPage)
 {
     switch (rowKind)
     {
-        case 0: return 104.0f;
-        case 1: return 90.0f;
-        case 2: return inPage ? 60.0f : 76.0f;
-        default: return 40.0f;
+        case RowKind::largeKnobs: return 104.0f;
+        case RowKind::mediumKnobs: return 90.0f;
+        case RowKind::smallKnobs: return inPage ? 60.0f : 76.0f;
+        default: return 40.0f; // controls, and any other value a description holds
     }
 }
 
@@ -160,7 +160,7 @@ void NodePlacer::place(const LayoutNode& node, Box box)
         placeSection(node, box);
 }
 
-void NodePlacer::addCell(const juce::String& name, Box box, int rowKind, int control, int page)
+void NodePlacer::addCell(const juce::String& name, Box box, RowKind rowKind, ControlKind control, int page)
 {
     result.cells.push_back({ name, box.x, box.y, box.w, box.h, rowKind, control, page });
 }
@@ -241,7 +241,7 @@ void NodePlacer::placeSection(const LayoutNode& node, Box box)
     const auto contentX = box.x + sectionInset, contentWidth = box.w - 2.0f * sectionInset;
     if (node.view.isNotEmpty())
     {
-        addCell(node.view, { contentX, top, contentWidth, viewHeight }, 3, cellKind::view, -1);
+        addCell(node.view, { contentX, top, contentWidth, viewHeight }, RowKind::controls, ControlKind::view, -1);
         top += viewHeight;
     }
 
@@ -281,14 +281,15 @@ void NodePlacer::placePages(const LayoutNode& node, Box box, float top, float ro
             markerWidth += static_cast<float>(marker.size) + 2.0f;
 
         const Box header{ mx + 4.0f, top + 2.0f, pageWidth - 8.0f - markerWidth, 16.0f };
-        addCell(page.name, header, 3, cellKind::pageHeader, -1);
+        addCell(page.name, header, RowKind::controls, ControlKind::chip, -1);
         result.pages.push_back({ page.name, page.title, header.x, header.y, header.w, header.h, index, page.prominent });
 
         auto markerX = header.x + header.w + 2.0f;
         for (const auto& marker : page.markers)
         {
             const auto size = static_cast<float>(marker.size);
-            addCell(marker.name, { markerX, top + (pageHeaderBand - size) / 2.0f, size, size }, 3, cellKind::button, -1);
+            addCell(marker.name, { markerX, top + (pageHeaderBand - size) / 2.0f, size, size }, RowKind::controls,
+                    ControlKind::button, -1);
             markerX += size + 2.0f;
         }
 
@@ -309,7 +310,7 @@ void NodePlacer::placeTitleLine(const LayoutNode& node, Box box, LayoutSection& 
     if (node.dice)
     {
         section.diceCell = node.id + "$dice";
-        addCell(section.diceCell, { right - 18.0f, top, 18.0f, 18.0f }, 3, cellKind::button, -1);
+        addCell(section.diceCell, { right - 18.0f, top, 18.0f, 18.0f }, RowKind::controls, ControlKind::button, -1);
         right -= 22.0f;
     }
 
@@ -318,15 +319,16 @@ void NodePlacer::placeTitleLine(const LayoutNode& node, Box box, LayoutSection& 
         auto switchWidth = 0.0f;
         for (const auto& option : node.headerSwitch->options)
             switchWidth += std::max(titleLineTextWidth(option) + 24.0f, 16.0f);
-        addCell(node.headerSwitch->name, { right - switchWidth, top, switchWidth, 20.0f }, 3, cellKind::toggle, -1);
+        addCell(node.headerSwitch->name, { right - switchWidth, top, switchWidth, 20.0f }, RowKind::controls,
+                ControlKind::headerToggle, -1);
         right -= switchWidth + 3.0f;
     }
 
     for (auto button = node.headerButtons.rbegin(); button != node.headerButtons.rend(); ++button)
     {
         const auto buttonWidth = titleLineTextWidth(button->label) + 14.0f;
-        addCell(button->name, { right - buttonWidth, top, buttonWidth, 20.0f }, 3,
-                button->toggle ? cellKind::toggle : cellKind::button, -1);
+        addCell(button->name, { right - buttonWidth, top, buttonWidth, 20.0f }, RowKind::controls,
+                button->toggle ? ControlKind::headerToggle : ControlKind::button, -1);
         right -= buttonWidth + 3.0f;
     }
 }
@@ -357,13 +359,13 @@ void NodePlacer::placeEntry(const LayoutEntry& entry, const LayoutRow& row, floa
     Box box{ cx, top, cellWidth, height };
     if (!fillsCell(entry.control))
     {
-        box.h = entry.control == 1 ? 26.0f : 24.0f;
+        box.h = entry.control == ControlKind::comboBox ? 26.0f : 24.0f;
         box.y = top + (height - box.h) / 2.0f;
         box.w = std::max(cellWidth - 8.0f, 0.0f);
         box.x = cellWidth < 8.0f ? cx + (cellWidth - box.w) / 2.0f : cx + 4.0f;
     }
 
-    if (entry.alignToKnob && entry.control != 0)
+    if (entry.alignToKnob && entry.control != ControlKind::knob)
     {
         const auto [knobTop, knobSize] = knobInCell(row.kind);
         box.y = top + knobTop + knobSize / 2.0f - box.h / 2.0f;

@@ -13,7 +13,7 @@ struct Box
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
 };
 
-float rowHeight(int rowKind, bool inPage);
+float rowHeight(RowKind rowKind, bool inPage);
 float widthPerSpan(int widthClass);
 
 // Width of a title-line text (header switch options, header button labels).
@@ -31,7 +31,7 @@ public:
     explicit NodePlacer(Result& resultToFill) : result(resultToFill) {}
 
     void place(const LayoutNode& node, Box box);
-    void addCell(const juce::String& name, Box box, int rowKind, int control, int page);
+    void addCell(const juce::String& name, Box box, RowKind rowKind, ControlKind control, int page);
 
 private:
     void placeChildrenSideBySide(const LayoutNode& node, Box box);

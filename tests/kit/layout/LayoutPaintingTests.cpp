@@ -60,11 +60,11 @@ TEST(LayoutPainting, LongTitlesShrinkAndKeepOutOfTheDiceCorner)
 Result pagedLayout()
 {
     LayoutRow wide;
-    wide.kind = 2;
+    wide.kind = RowKind::smallKnobs;
     wide.widthClass = 2;
-    wide.entries = { { "p1a", 1, 0, {}, false }, { "p1b", 1, 0, {}, false } };
+    wide.entries = { { "p1a", 1, ControlKind::knob, {}, false }, { "p1b", 1, ControlKind::knob, {}, false } };
     LayoutRow narrow = wide;
-    narrow.entries = { { "p2a", 1, 0, {}, false } };
+    narrow.entries = { { "p2a", 1, ControlKind::knob, {}, false } };
 
     LayoutPage first, second;
     first.name = "first";
@@ -134,15 +134,15 @@ TEST(LayoutPainting, CaptionsAreCentredInTheirBox)
 // build/*/tests/layout-pages.png.
 TEST(LayoutPagePainting, DrawsAPanelWithPagesAndCaptions)
 {
-    LayoutEntry retrigger{ "retrig", 1, 2, "Retrig", true };
+    LayoutEntry retrigger{ "retrig", 1, ControlKind::toggle, "Retrig", true };
     LayoutRow knobs;
-    knobs.kind = 1;
+    knobs.kind = RowKind::mediumKnobs;
     knobs.widthClass = 1;
-    knobs.entries = { { "rate", 1, 0, {}, false }, { "depth", 1, 0, {}, false }, retrigger };
+    knobs.entries = { { "rate", 1, ControlKind::knob, {}, false }, { "depth", 1, ControlKind::knob, {}, false }, retrigger };
     LayoutRow strip;
-    strip.kind = 3;
+    strip.kind = RowKind::controls;
     strip.widthClass = 1;
-    strip.entries = { { "shape", 2, 1, "Shape", false }, { "phase", 1, 5, "Phase", false } };
+    strip.entries = { { "shape", 2, ControlKind::comboBox, "Shape", false }, { "phase", 1, ControlKind::choiceButtons, "Phase", false } };
 
     LayoutPage first, second, third;
     first.name = "lfo1";

@@ -13,7 +13,7 @@ using namespace tw::layout;
 
 LayoutCell cell(const char* name, float x, float y, float w, float h, int page = -1)
 {
-    return { name, x, y, w, h, 3, 0, page };
+    return { name, x, y, w, h, RowKind::controls, ControlKind::knob, page };
 }
 
 TEST(LayoutPlacement, NeighbouringCellsShareTheirEdgesAtAnyScale)

@@ -15,7 +15,7 @@ namespace
 {
 using namespace tw::layout;
 
-LayoutRow row(int kind, int widthClass, std::vector<LayoutEntry> entries)
+LayoutRow row(RowKind kind, int widthClass, std::vector<LayoutEntry> entries)
 {
     LayoutRow r;
     r.kind = kind;
@@ -24,7 +24,7 @@ LayoutRow row(int kind, int widthClass, std::vector<LayoutEntry> entries)
     return r;
 }
 
-LayoutEntry entry(const char* id, int span = 1, int control = 0)
+LayoutEntry entry(const char* id, int span = 1, ControlKind control = ControlKind::knob)
 {
     LayoutEntry e;
     e.id = id;
@@ -49,13 +49,15 @@ LayoutDescription describe(std::vector<LayoutNode> roots)
 // 84 (view) + 76 + 40.
 LayoutNode section200(const char* id)
 {
-    return makeSection(id, id, { row(2, 2, {}), row(3, 1, {}) }, "view");
+    return makeSection(id, id, { row(RowKind::smallKnobs, 2, {}), row(RowKind::controls, 1, {}) }, "view");
 }
 
 // 84 (view) + 76 + 40 + 40.
 LayoutNode section240(const char* id)
 {
-    return makeSection(id, id, { row(2, 2, {}), row(3, 1, {}), row(3, 1, {}) }, "view");
+    return makeSection(id, id,
+                       { row(RowKind::smallKnobs, 2, {}), row(RowKind::controls, 1, {}), row(RowKind::controls, 1, {}) },
+                       "view");
 }
 
 void expectCell(const Result& result, const char* name, float x, float y, float w, float h)
@@ -133,14 +135,16 @@ TEST(LayoutSolver, WarnsAboutAnUnbalancedBandOnlyAtTheTopLevel)
     EXPECT_TRUE(solveLayout(describe({ makeColumn({ band }) })).warnings.isEmpty());
 
     // 36 + 76 + 40 = 152: exactly 48 below, which is still balanced (its 50 of slack are not).
-    const auto balanced = makeRow({ section200("tall"), makeSection("near", "Near", { row(2, 2, {}), row(3, 1, {}) }) });
+    const auto balanced = makeRow({ section200("tall"), makeSection("near", "Near", { row(RowKind::smallKnobs, 2, {}),
+                                                                                        row(RowKind::controls, 1, {}) }) });
     EXPECT_EQ(solveLayout(describe({ balanced })).warnings, juce::StringArray("near: vertical slack >48"));
 }
 
 TEST(LayoutSolver, SpreadsVerticalSlackEvenlyOverASectionsRowsAndSaysSo)
 {
     // The empty first root takes the rounding slack, so "short" gets exactly 60 more than its 180.
-    const auto shortSection = makeSection("short", "Short", { row(0, 0, { entry("a") }), row(3, 0, { entry("b") }) });
+    const auto shortSection = makeSection("short", "Short", { row(RowKind::largeKnobs, 0, { entry("a") }),
+                                                              row(RowKind::controls, 0, { entry("b") }) });
     const auto result = solveLayout(describe({ makeRow({}), makeColumn({ makeRow({ section240("tall"), shortSection }) }) }));
 
     EXPECT_EQ(result.warnings, juce::StringArray("short: vertical slack >48"));
@@ -154,7 +158,7 @@ TEST(LayoutSolver, SpreadsVerticalSlackEvenlyOverASectionsRowsAndSaysSo)
 
 TEST(LayoutSolver, TitleLinePlacesDiceSwitchAndButtonsFromTheRight)
 {
-    auto section = makeSection("s", "S", { row(1, 1, { entry("k") }) });
+    auto section = makeSection("s", "S", { row(RowKind::mediumKnobs, 1, { entry("k") }) });
     section.headerSwitch = HeaderSwitch{ "mode", { "A", "Long" } };
     section.headerButtons = { { "one", "One", false }, { "two", "Two", true } };
     const auto result = solveLayout(describe({ section }));
@@ -171,9 +175,9 @@ TEST(LayoutSolver, TitleLinePlacesDiceSwitchAndButtonsFromTheRight)
     expectCell(result, "two", twoRight - twoWidth, placed.y + 3.0f, twoWidth, 20.0f);
     expectCell(result, "one", twoRight - twoWidth - 3.0f - oneWidth, placed.y + 3.0f, oneWidth, 20.0f);
 
-    EXPECT_EQ(result.findCell("mode")->control, 9);
-    EXPECT_EQ(result.findCell("two")->control, 9);
-    EXPECT_EQ(result.findCell("one")->control, 3);
+    EXPECT_EQ(result.findCell("mode")->control, ControlKind::headerToggle);
+    EXPECT_EQ(result.findCell("two")->control, ControlKind::headerToggle);
+    EXPECT_EQ(result.findCell("one")->control, ControlKind::button);
     EXPECT_EQ(placed.cellNames, juce::StringArray({ "k", "mode", "two", "one" }));
     EXPECT_EQ(placed.diceCell, "s$dice");
 }
@@ -184,13 +188,13 @@ TEST(LayoutSolver, PagesGetHeadersMarkersAndTheirOwnRowHeights)
     first.name = "first";
     first.title = "First";
     first.prominent = true;
-    first.rows = { row(2, 2, { entry("p1a"), entry("p1b") }) };
+    first.rows = { row(RowKind::smallKnobs, 2, { entry("p1a"), entry("p1b") }) };
     LayoutPage second;
     second.name = "second";
     second.title = "Second";
     second.index = 4;
     second.markers = { { "m", 10 } };
-    second.rows = { row(2, 2, { entry("p2a") }) };
+    second.rows = { row(RowKind::smallKnobs, 2, { entry("p2a") }) };
 
     auto section = makeSection("paged", "Paged", {});
     section.pages = { first, second };
@@ -211,8 +215,8 @@ TEST(LayoutSolver, PagesGetHeadersMarkersAndTheirOwnRowHeights)
     expectCell(result, "p2a", 184, 95, 64, 60);
     EXPECT_EQ(result.findCell("p1a")->page, 0);
     EXPECT_EQ(result.findCell("p2a")->page, 4);
-    EXPECT_EQ(result.findCell("first")->control, 7);
-    EXPECT_EQ(result.findCell("m")->control, 3);
+    EXPECT_EQ(result.findCell("first")->control, ControlKind::chip);
+    EXPECT_EQ(result.findCell("m")->control, ControlKind::button);
 
     ASSERT_EQ(result.pages.size(), 2u);
     EXPECT_EQ(result.pages[0].index, 0);
@@ -227,25 +231,28 @@ TEST(LayoutSolver, EntriesSitInTheirRowByControlKindCaptionAndKnobAlignment)
 {
     struct Case
     {
-        int rowKind, control;
+        RowKind rowKind;
+        ControlKind control;
         const char* caption;
         bool alignToKnob;
         float top, height; // relative to the row's top
         float captionTop;  // relative to the row's top; NAN: no caption
     };
     const Case cases[] = {
-        { 3, 5, "", false, 8, 24, NAN },     // centred in the 40 high row
-        { 3, 1, "", false, 7, 26, NAN },     // combo boxes are 26 high
-        { 3, 5, "Cap", false, 16, 24, 2 },   // a caption pushes the control down
-        { 0, 0, "Cap", false, 0, 104, -14 }, // a knob fills its cell
-        { 0, 2, "Cap", true, 22, 24, 8 },    // centred on the large knob
-        { 2, 2, "Cap", true, 8, 24, 40 },    // caption would rise above the row: below the knob
-        { 1, 1, "", true, 14, 26, NAN },
-        { 0, 0, "", true, 0, 104, NAN },     // knobs are never moved
+        { RowKind::controls, ControlKind::choiceButtons, "", false, 8, 24, NAN },     // centred in the 40 high row
+        { RowKind::controls, ControlKind::comboBox, "", false, 7, 26, NAN },     // combo boxes are 26 high
+        { RowKind::controls, ControlKind::choiceButtons, "Cap", false, 16, 24, 2 }, // a caption pushes it down
+        { RowKind::largeKnobs, ControlKind::knob, "Cap", false, 0, 104, -14 }, // a knob fills its cell
+        { RowKind::largeKnobs, ControlKind::toggle, "Cap", true, 22, 24, 8 },    // centred on the large knob
+        // The caption would rise above the row: below the knob.
+        { RowKind::smallKnobs, ControlKind::toggle, "Cap", true, 8, 24, 40 },
+        { RowKind::mediumKnobs, ControlKind::comboBox, "", true, 14, 26, NAN },
+        { RowKind::largeKnobs, ControlKind::knob, "", true, 0, 104, NAN },     // knobs are never moved
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "row kind " << c.rowKind << ", control " << c.control);
+        SCOPED_TRACE(testing::Message() << "row kind " << static_cast<int>(c.rowKind) << ", control "
+                                        << static_cast<int>(c.control));
         auto e = entry("e", 1, c.control);
         e.caption = c.caption;
         e.alignToKnob = c.alignToKnob;
@@ -258,8 +265,8 @@ TEST(LayoutSolver, EntriesSitInTheirRowByControlKindCaptionAndKnobAlignment)
         EXPECT_FLOAT_EQ(cell->y - rowTop, c.top);
         EXPECT_FLOAT_EQ(cell->h, c.height);
         // A strip of controls stretches over the section; knob rows keep their 112.
-        const auto cellWidth = c.rowKind == 3 ? section.w - 24.0f : 112.0f;
-        EXPECT_FLOAT_EQ(cell->w, c.control == 0 ? cellWidth : cellWidth - 8.0f);
+        const auto cellWidth = c.rowKind == RowKind::controls ? section.w - 24.0f : 112.0f;
+        EXPECT_FLOAT_EQ(cell->w, c.control == ControlKind::knob ? cellWidth : cellWidth - 8.0f);
         EXPECT_EQ(cell->rowKind, c.rowKind);
         if (std::isnan(c.captionTop))
         {
@@ -279,16 +286,16 @@ LayoutDescription sourceAndWorkspace(float fixedColumnWidth)
     LayoutDescription description;
     SourceItem fixed, flexible, spacer, chip;
     fixed.name = "in";
-    fixed.kind = 1;
+    fixed.kind = ControlKind::comboBox;
     fixed.width = 100;
     flexible.name = "flex";
-    flexible.kind = 5;
+    flexible.kind = ControlKind::choiceButtons;
     flexible.minWidth = 60;
     spacer.name = "gap";
-    spacer.kind = 11;
+    spacer.kind = ControlKind::spacer;
     spacer.width = 20;
     chip.name = "chip";
-    chip.kind = 7;
+    chip.kind = ControlKind::chip;
     chip.width = 50;
     description.sourceItems = { fixed, flexible, spacer, chip };
 
@@ -310,7 +317,7 @@ TEST(LayoutSolver, SourceStripAndWorkspaceBand)
     expectCell(result, "flex", 124, 56, 66, 24); // 264 - 16 - 182
     expectCell(result, "chip", 218, 60, 50, 16); // after the spacer
     EXPECT_EQ(result.findCell("gap"), nullptr);
-    EXPECT_EQ(result.findCell("flex")->control, 5);
+    EXPECT_EQ(result.findCell("flex")->control, ControlKind::choiceButtons);
 
     // The band takes the 6 of slack: 106 high.
     expectCell(result, "$work", 12, 96, 264, 106);
@@ -374,10 +381,16 @@ TEST(LayoutSolver, NonsenseDescriptionsStillGiveAResult)
     std::vector<Case> cases;
     cases.push_back({ "section without rows", describe({ makeSection("", "", {}) }) });
     cases.push_back({ "pages without rows", describe({ emptyPages }) });
-    cases.push_back({ "zero spans in a strip", describe({ makeSection("z", "", { row(3, 0, { entry("a", 0, 5), entry("b", 0, 1) }) }) }) });
-    cases.push_back({ "spans that cancel", describe({ makeSection("c", "", { row(3, 2, { entry("a", 3, 5), entry("b", -3, 5) }) }) }) });
-    cases.push_back({ "huge span", describe({ makeSection("h", "", { row(0, 0, { entry("a", huge) }) }) }) });
-    cases.push_back({ "unknown kinds and classes", describe({ makeSection("u", "", { row(-5, 99, { entry("", 1, -1) }) }) }) });
+    cases.push_back({ "zero spans in a strip",
+                      describe({ makeSection("z", "", { row(RowKind::controls, 0, { entry("a", 0, ControlKind::choiceButtons),
+                                                                                   entry("b", 0, ControlKind::comboBox) }) }) }) });
+    cases.push_back({ "spans that cancel",
+                      describe({ makeSection("c", "", { row(RowKind::controls, 2, { entry("a", 3, ControlKind::choiceButtons),
+                                                                                   entry("b", -3, ControlKind::choiceButtons) }) }) }) });
+    cases.push_back({ "huge span", describe({ makeSection("h", "", { row(RowKind::largeKnobs, 0, { entry("a", huge) }) }) }) });
+    // A description may hold any value for a kind.
+    const auto unknownRow = row(static_cast<RowKind>(-5), 99, { entry("", 1, static_cast<ControlKind>(-1)) });
+    cases.push_back({ "unknown kinds and classes", describe({ makeSection("u", "", { unknownRow }) }) });
     cases.push_back({ "empty rows and columns", describe({ makeRow({}), makeColumn({}), makeColumn({ makeRow({}) }) }) });
     cases.push_back({ "zero-width children with a stretch", describe({ zeroWidthStretch }) });
     cases.push_back({ "odd page markers", describe({ oddMarkers }) });
@@ -386,7 +399,7 @@ TEST(LayoutSolver, NonsenseDescriptionsStillGiveAResult)
     cases.back().description.roots.front().kind = 42;
 
     LayoutDescription spacersOnly;
-    spacersOnly.sourceItems = { SourceItem{ "", "", 11, 0.0f, -500, {} } };
+    spacersOnly.sourceItems = { SourceItem{ "", "", ControlKind::spacer, 0.0f, -500, {} } };
     spacersOnly.workspaceHeight = -50;
     spacersOnly.workspaceColumns = { WorkspaceColumn{ "", 0.0f, false, -3 }, WorkspaceColumn{ "", 0.0f, false, 0 } };
     cases.push_back({ "spacers and a negative band", spacersOnly });
@@ -397,7 +410,7 @@ TEST(LayoutSolver, NonsenseDescriptionsStillGiveAResult)
     cases.push_back({ "huge band", hugeBand });
 
     LayoutDescription notANumber;
-    notANumber.sourceItems = { SourceItem{ "s", "", 0, nan, 0, {} } };
+    notANumber.sourceItems = { SourceItem{ "s", "", ControlKind::knob, nan, 0, {} } };
     notANumber.workspaceHeight = 10;
     notANumber.workspaceColumns = { WorkspaceColumn{ "w", nan, false, 2 } };
     cases.push_back({ "NaN widths", notANumber, false });
