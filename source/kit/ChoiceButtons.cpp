@@ -2,7 +2,7 @@
 
 #include "ComponentHints.h"
 #include "Palette.h"
-#include "PropertyKeys.h"
+#include "PropertyAccess.h"
 
 namespace tw
 {
@@ -51,7 +51,7 @@ ChoiceButtons::ChoiceButtons(const juce::StringArray& names, bool independentBut
         button->setMouseClickGrabsKeyboardFocus(false);
         button->setWantsKeyboardFocus(false);
         button->setClickingTogglesState(true);
-        button->getProperties().set(keys::compactChoice, true);
+        setProperty(*button, keys::compactChoice, true);
 
         int edges = 0;
         if (i > 0)
@@ -139,7 +139,7 @@ std::unique_ptr<juce::AccessibilityHandler> ChoiceButtons::createAccessibilityHa
 void ChoiceButtons::setSelected(int index)
 {
     selected = index;
-    getProperties().set(keys::choiceValue, index);
+    setProperty(*this, keys::choiceValue, index);
     for (size_t i = 0; i < buttons.size(); ++i)
         buttons[i]->setToggleState(static_cast<int>(i) == index, juce::dontSendNotification);
 }

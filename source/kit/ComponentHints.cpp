@@ -1,7 +1,7 @@
 #include "ComponentHints.h"
 
 #include "Palette.h"
-#include "PropertyKeys.h"
+#include "PropertyAccess.h"
 
 namespace tw
 {
@@ -12,11 +12,11 @@ bool isOnDark(const juce::Component& component)
     for (const auto* level = &component; level != nullptr; level = level->getParentComponent())
     {
         const auto& properties = level->getProperties();
-        if (properties.contains(keys::onDark))
-            return static_cast<bool>(properties[keys::onDark]);
+        if (hasProperty(properties, keys::onDark))
+            return getProperty(properties, keys::onDark, false);
 
-        if (level != &component && properties.contains(keys::darkTop))
-            return top + component.getHeight() <= static_cast<int>(properties[keys::darkTop]) + 1;
+        if (level != &component && hasProperty(properties, keys::darkTop))
+            return top + component.getHeight() <= getProperty(properties, keys::darkTop, 0) + 1;
 
         top += level->getY();
     }
@@ -55,10 +55,10 @@ float hairlineWidth(juce::Graphics& g, float width)
 void setLayoutIdentity(juce::Component& component, const juce::String& parameterID, const juce::String& cellName)
 {
     auto& properties = component.getProperties();
-    properties.set(keys::secondaryView, false);
+    setProperty(properties, keys::secondaryView, false);
     properties.remove(keys::parameterIDs);
-    properties.set(keys::parameterID, parameterID);
-    properties.set(keys::layoutCell, cellName.isNotEmpty() ? cellName : parameterID);
+    setProperty(properties, keys::parameterID, parameterID);
+    setProperty(properties, keys::layoutCell, cellName.isNotEmpty() ? cellName : parameterID);
 }
 
 } // namespace tw

@@ -7,7 +7,7 @@
 #include "Fonts.h"
 #include "KeyboardFocus.h"
 #include "Palette.h"
-#include "PropertyKeys.h"
+#include "PropertyAccess.h"
 
 namespace tw
 {
@@ -35,7 +35,7 @@ bool enabledWithParents(const juce::Component& c)
 // ("twKnobPreviewState" 3), as the kit gallery does for controls that cannot hold focus off screen.
 bool showsFocus(const juce::Component& c, bool childToo)
 {
-    return showsKeyboardFocus(c, childToo) || static_cast<int>(c.getProperties().getWithDefault(keys::knobPreviewState, 0)) == 3;
+    return showsKeyboardFocus(c, childToo) || getProperty(c, keys::knobPreviewState, 0) == 3;
 }
 
 bool isConnected(const juce::Button& b)
@@ -77,7 +77,7 @@ void LookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, 
     if (button.getWidth() <= 0 || button.getHeight() <= 0)
         return;
 
-    const auto lit = static_cast<bool>(button.getProperties().getWithDefault(keys::lit, false));
+    const auto lit = getProperty(button, keys::lit, false);
     const auto toggled = button.getToggleState();
     const auto connected = isConnected(button);
     const auto dark = isOnDark(button);
@@ -216,7 +216,7 @@ void LookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bo
         return;
 
     const auto toggled = button.getToggleState();
-    const auto lit = static_cast<bool>(button.getProperties().getWithDefault(keys::lit, false));
+    const auto lit = getProperty(button, keys::lit, false);
     const auto dark = isOnDark(button);
     const auto enabled = button.isEnabled();
 
@@ -251,7 +251,7 @@ void LookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bo
     }
 
     g.setFont(getTextButtonFont(button, button.getHeight()));
-    const auto compact = static_cast<bool>(button.getProperties().getWithDefault(keys::compactChoice, false));
+    const auto compact = getProperty(button, keys::compactChoice, false);
     const auto margin = compact ? std::max(1, juce::roundToInt(h / 12.0f)) : static_cast<int>(std::min(h / 2.0f, 8.0f));
     auto textHeight = std::max(button.getHeight() - 2, 0);
     if (!isConnected(button) && !dark)
@@ -454,7 +454,7 @@ void LookAndFeel::drawLinearSlider(juce::Graphics& g, int xi, int yi, int wi, in
     g.drawRoundedRectangle(track, 2.0f, 0.75f);
 
     const auto range = slider.getRange();
-    const auto bipolar = static_cast<bool>(slider.getProperties().getWithDefault(keys::bipolar, range.getStart() < 0.0 && range.getEnd() > 0.0));
+    const auto bipolar = getProperty(slider, keys::bipolar, range.getStart() < 0.0 && range.getEnd() > 0.0);
     const auto zeroProportion = static_cast<float>(slider.valueToProportionOfLength(0.0));
     juce::Rectangle<float> filled;
     if (horizontal)

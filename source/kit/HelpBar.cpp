@@ -4,7 +4,7 @@
 #include "Fonts.h"
 #include "HelpTexts.h"
 #include "Palette.h"
-#include "PropertyKeys.h"
+#include "PropertyAccess.h"
 
 namespace tw
 {
@@ -21,10 +21,10 @@ void readHelpAndTooltips(const juce::Component* underMouse, const juce::Componen
             slider = dynamic_cast<const juce::Slider*>(level);
 
         const auto& properties = level->getProperties();
-        if (properties.contains(keys::helpName))
+        if (hasProperty(properties, keys::helpName))
         {
-            shown.name = properties[keys::helpName].toString();
-            shown.text = properties[keys::helpText].toString();
+            shown.name = getProperty(properties, keys::helpName);
+            shown.text = getProperty(properties, keys::helpText);
             return;
         }
 

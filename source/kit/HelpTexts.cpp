@@ -1,6 +1,6 @@
 #include "HelpTexts.h"
 
-#include "PropertyKeys.h"
+#include "PropertyAccess.h"
 
 #include <map>
 #include <utility>
@@ -139,8 +139,8 @@ const std::vector<std::pair<const char*, const char*>>& keywordTable()
 
 void setHelp(juce::Component& component, const juce::String& name, const juce::String& text)
 {
-    component.getProperties().set(keys::helpName, name);
-    component.getProperties().set(keys::helpText, text);
+    setProperty(component, keys::helpName, name);
+    setProperty(component, keys::helpText, text);
     // Screen readers read the same name and sentence the help bar shows.
     component.setTitle(name);
     component.setDescription(text);

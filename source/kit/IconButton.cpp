@@ -4,7 +4,7 @@
 #include "KeyboardFocus.h"
 #include "Palette.h"
 #include "PaintingPrimitives.h"
-#include "PropertyKeys.h"
+#include "PropertyAccess.h"
 
 namespace tw
 {
@@ -171,7 +171,7 @@ void IconButton::paintButton(juce::Graphics& g, bool highlighted, bool down)
     const auto dark = isOnDark(*this);
     const auto enabled = isEnabled();
 
-    if (!dark && e > 20.5f && static_cast<bool>(getProperties().getWithDefault(keys::iconPill, true)))
+    if (!dark && e > 20.5f && getProperty(*this, keys::iconPill, true))
     {
         g.setColour(juce::Colour(0x52000000u));
         g.fillEllipse(sx + 1.0f, sy + 2.0f, e - 2.0f, e - 2.0f);

@@ -1,6 +1,6 @@
 #include "KeyboardFocus.h"
 
-#include "PropertyKeys.h"
+#include "PropertyAccess.h"
 
 #include <algorithm>
 
@@ -18,8 +18,8 @@ void runEdit(const EditRunner& runner, const std::function<void()>& edit)
 bool focusRingVisible(const juce::Component& component)
 {
     for (auto* level = &component; level != nullptr; level = level->getParentComponent())
-        if (const auto* value = level->getProperties().getVarPointer(keys::focusFromKeys))
-            return static_cast<bool>(*value);
+        if (hasProperty(*level, keys::focusFromKeys))
+            return getProperty(*level, keys::focusFromKeys, true);
     return true;
 }
 
@@ -32,9 +32,9 @@ void setFocusFromKeys(juce::Component& component, bool fromKeys)
 {
     auto* top = component.getTopLevelComponent();
     auto& properties = top->getProperties();
-    if (const auto* value = properties.getVarPointer(keys::focusFromKeys); value != nullptr && static_cast<bool>(*value) == fromKeys)
+    if (hasProperty(properties, keys::focusFromKeys) && getProperty(properties, keys::focusFromKeys, !fromKeys) == fromKeys)
         return;
-    properties.set(keys::focusFromKeys, fromKeys);
+    setProperty(properties, keys::focusFromKeys, fromKeys);
     if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && top->isParentOf(focused))
     {
         focused->repaint();

@@ -2,7 +2,7 @@
 
 #include "KeyboardFocus.h"
 #include "Palette.h"
-#include "PropertyKeys.h"
+#include "PropertyAccess.h"
 
 namespace tw
 {
@@ -10,11 +10,9 @@ namespace tw
 namespace
 {
 // A property as a finite float, or the fallback when it is absent or not a finite number.
-float finiteProperty(const juce::NamedValueSet& properties, const char* key, float fallback)
+float finiteProperty(const juce::NamedValueSet& properties, PropertyKey<double> key, float fallback)
 {
-    if (!properties.contains(key))
-        return fallback;
-    const auto value = static_cast<float>(static_cast<double>(properties[key]));
+    const auto value = static_cast<float>(getProperty(properties, key, fallback));
     return std::isfinite(value) ? value : fallback;
 }
 
@@ -27,7 +25,7 @@ float proportionOf(juce::Slider& slider, double value)
 
 int knobPreviewState(const juce::Slider& slider)
 {
-    return static_cast<int>(slider.getProperties().getWithDefault(keys::knobPreviewState, 0));
+    return getProperty(slider, keys::knobPreviewState, 0);
 }
 
 float knobDesignSize(int role)
@@ -51,8 +49,7 @@ KnobState makeKnobState(juce::Slider& slider, float position, float startAngle, 
     state.startAngle = startAngle;
     state.endAngle = endAngle;
 
-    const auto bipolar = properties.contains(keys::bipolar) ? static_cast<bool>(properties[keys::bipolar])
-                                                            : (minimum < 0.0 && 0.0 < maximum);
+    const auto bipolar = getProperty(properties, keys::bipolar, minimum < 0.0 && 0.0 < maximum);
     state.origin = bipolar ? proportionOf(slider, juce::jlimit(minimum, maximum, 0.0)) : 0.0f;
 
     const auto defaultValue = slider.getDoubleClickReturnValue();
@@ -65,22 +62,22 @@ KnobState makeKnobState(juce::Slider& slider, float position, float startAngle, 
     const auto interval = slider.getInterval();
     state.atDefault = (maximum - minimum) * 0.001 + interval * 0.5 > std::abs(slider.getValue() - defaultValue);
 
-    if (properties.contains(keys::modDepth))
+    if (hasProperty(properties, keys::modDepth))
     {
         KnobModulation modulation;
         modulation.depth = finiteProperty(properties, keys::modDepth, 0.0f);
         modulation.value = finiteProperty(properties, keys::modValue, 0.0f);
-        modulation.colour = juce::Colour(static_cast<juce::uint32>(static_cast<int>(
-            properties.getWithDefault(keys::modColour, static_cast<int>(palette::varyGreen)))));
-        modulation.readable = static_cast<bool>(properties.getWithDefault(keys::readableModulation, false));
+        modulation.colour = juce::Colour(
+            static_cast<juce::uint32>(getProperty(properties, keys::modColour, static_cast<int>(palette::varyGreen))));
+        modulation.readable = getProperty(properties, keys::readableModulation, false);
         state.modulation = modulation;
     }
 
     state.varyRange = finiteProperty(properties, keys::varyRange, 0.0f);
     state.varyLive = finiteProperty(properties, keys::varyLive, 0.0f);
-    if (properties.contains(keys::arcColour))
-        state.arcColour = juce::Colour(static_cast<juce::uint32>(static_cast<int>(properties[keys::arcColour])));
-    state.bypassed = static_cast<bool>(properties.getWithDefault(keys::bypassed, false));
+    if (hasProperty(properties, keys::arcColour))
+        state.arcColour = juce::Colour(static_cast<juce::uint32>(getProperty(properties, keys::arcColour)));
+    state.bypassed = getProperty(properties, keys::bypassed, false);
     return state;
 }
 

@@ -3,7 +3,7 @@
 #include "Fonts.h"
 #include "KnobState.h"
 #include "Palette.h"
-#include "PropertyKeys.h"
+#include "PropertyAccess.h"
 
 namespace tw
 {
@@ -135,7 +135,7 @@ juce::Font LookAndFeel::getPopupMenuFont()
 void LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                    float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
-    const auto role = static_cast<int>(slider.getProperties().getWithDefault(keys::knobRole, -1));
+    const auto role = getProperty(slider, keys::knobRole, -1);
     auto area = juce::Rectangle<int>(x, y, width, height).toFloat();
     auto paintedRole = role;
     if (role < 0 || role > 2)

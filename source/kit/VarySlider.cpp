@@ -1,7 +1,7 @@
 #include "VarySlider.h"
 
 #include "ContextMenuKey.h"
-#include "PropertyKeys.h"
+#include "PropertyAccess.h"
 
 namespace tw
 {
@@ -248,7 +248,7 @@ std::unique_ptr<juce::AccessibilityHandler> VarySlider::createAccessibilityHandl
 
 void VarySlider::showRange(float range)
 {
-    getProperties().set(keys::varyRange, static_cast<double>(range));
+    setProperty(*this, keys::varyRange, static_cast<double>(range));
     repaint();
     if (auto* parent = getParentComponent())
         parent->repaint();
@@ -318,7 +318,7 @@ void VarySlider::mouseDoubleClick(const juce::MouseEvent& e)
         if (onRangeEditStart)
             onRangeEditStart();
         setRange(0.0f);
-        getProperties().set(keys::varyRange, 0.0);
+        setProperty(*this, keys::varyRange, 0.0);
         if (onRangeEditEnd)
             onRangeEditEnd();
         repaint();
@@ -336,13 +336,13 @@ void VarySlider::timerCallback()
     const auto range = finiteOrZero(getRange());
     const auto live = getLiveOffset ? finiteOrZero(getLiveOffset()) : 0.0f;
     auto& shown = getProperties();
-    const auto shownRange = static_cast<float>(static_cast<double>(shown.getWithDefault(keys::varyRange, 0.0)));
-    const auto shownLive = static_cast<float>(static_cast<double>(shown.getWithDefault(keys::varyLive, 0.0)));
+    const auto shownRange = static_cast<float>(getProperty(shown, keys::varyRange, 0.0));
+    const auto shownLive = static_cast<float>(getProperty(shown, keys::varyLive, 0.0));
     if (range == shownRange && live == shownLive)
         return;
 
-    shown.set(keys::varyRange, static_cast<double>(range));
-    shown.set(keys::varyLive, static_cast<double>(live));
+    setProperty(shown, keys::varyRange, static_cast<double>(range));
+    setProperty(shown, keys::varyLive, static_cast<double>(live));
     repaint();
 }
 

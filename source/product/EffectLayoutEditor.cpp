@@ -7,7 +7,7 @@
 #include "kit/ChoiceButtons.h"
 #include "kit/ComponentHints.h"
 #include "kit/HelpTexts.h"
-#include "kit/PropertyKeys.h"
+#include "kit/PropertyAccess.h"
 #include "kit/layout/LayoutSolver.h"
 
 namespace effect_layout
@@ -66,7 +66,7 @@ void Editor::addParameterControl(const tw::layout::LayoutCell& cell, juce::Range
         const auto role = knobRoleFor(cell);
         auto knob = std::make_unique<ambient::Knob>(baseProcessor, id, name);
         knob->setCellMetrics(ambient::knobMetrics(role), cell.w);
-        knob->getSlider().getProperties().set(tw::keys::knobRole, role);
+        tw::setProperty(knob->getSlider(), tw::keys::knobRole, role);
         knob->getLabel().setVisible(false);
         knob->resized();
         if (knob->handOverVarySync())
@@ -93,7 +93,7 @@ std::unique_ptr<juce::Component> Editor::makeChoice(const tw::layout::LayoutCell
         auto box = std::make_unique<tw::ChoiceBox>(choice.getParameterID());
         box->setMouseClickGrabsKeyboardFocus(false);
         box->addItemList(choice.choices, 1);
-        box->getProperties().set(tw::keys::boxed, true);
+        tw::setProperty(*box, tw::keys::boxed, true);
         box->setJustificationType(juce::Justification::centred);
         comboAttachments.push_back(std::make_unique<juce::ComboBoxParameterAttachment>(choice, *box));
         return box;

@@ -34,7 +34,7 @@ struct Knobs
 {
     explicit Knobs(juce::Component& p) : parent(p) {}
 
-    juce::Slider& add(int x, int y, int size, double value, std::initializer_list<std::pair<const char*, juce::var>> properties,
+    juce::Slider& add(int x, int y, int size, double value, std::initializer_list<std::pair<juce::Identifier, juce::var>> properties,
                       double minimum = 0.0, bool enabled = true)
     {
         auto& slider = *sliders.emplace_back(std::make_unique<juce::Slider>(juce::Slider::RotaryHorizontalVerticalDrag,

@@ -6,7 +6,7 @@
 #include "framework/processor/BaseProcessor.h"
 #include "kit/Fonts.h"
 #include "kit/Palette.h"
-#include "kit/PropertyKeys.h"
+#include "kit/PropertyAccess.h"
 #include "kit/layout/LayoutNumbers.h"
 
 namespace ambient
@@ -31,7 +31,7 @@ EditorBase::EditorBase(BaseProcessor& p)
     for (auto* bar : std::initializer_list<juce::Component*> { &presetBar, &randomBar })
     {
         addAndMakeVisible(*bar);
-        bar->getProperties().set(tw::keys::onDark, true);
+        tw::setProperty(*bar, tw::keys::onDark, true);
         bar->repaint();
     }
     helpBar.setIdleText(p.getTagline());
@@ -189,7 +189,7 @@ void EditorBase::installDesignSize(int width, int height, int (*toLimit)(float))
 void EditorBase::resized()
 {
     const auto s = getScale();
-    getProperties().set(tw::keys::darkTop, roundToEven(headerHeight * s));
+    tw::setProperty(*this, tw::keys::darkTop, roundToEven(headerHeight * s));
     frameStale = true;
     if (layoutInstalled)
         resizedWithLayout(s);

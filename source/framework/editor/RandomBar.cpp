@@ -7,7 +7,7 @@
 #include "kit/Fonts.h"
 #include "kit/HelpTexts.h"
 #include "kit/KeyboardFocus.h"
-#include "kit/PropertyKeys.h"
+#include "kit/PropertyAccess.h"
 
 namespace ambient
 {
@@ -54,7 +54,7 @@ RandomBar::RandomBar(BaseProcessor& owner) : processor(owner)
     for (int i = 0; i < varyRateCount; ++i)
         rateBox.addItem("Vary " + juce::String(varyRates()[static_cast<size_t>(i)].name), i + 1);
     rateBox.setListShape("Vary ", 3);
-    rateBox.getProperties().set(tw::keys::boxed, true);
+    tw::setProperty(rateBox, tw::keys::boxed, true);
     rateBox.setJustificationType(juce::Justification::centred);
     rateBox.onChange = [this] { rateChosen(); };
     addAndMakeVisible(rateBox);

@@ -2,7 +2,7 @@
 
 #include "LayoutNumbers.h"
 #include "kit/ComponentHints.h"
-#include "kit/PropertyKeys.h"
+#include "kit/PropertyAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -41,7 +41,7 @@ void colourArcForPage(juce::Component& component, const std::vector<LayoutCell>&
         if (cell.name != name || cell.page < 0)
             continue;
         if (auto* slider = firstSlider(component))
-            slider->getProperties().set(keys::arcColour, static_cast<int>(sectionAccentColour(cell.page).getARGB()));
+            setProperty(*slider, keys::arcColour, static_cast<int>(sectionAccentColour(cell.page).getARGB()));
         return;
     }
 }

@@ -1,7 +1,7 @@
 #include "SectionDice.h"
 
 #include "../HelpTexts.h"
-#include "../PropertyKeys.h"
+#include "../PropertyAccess.h"
 
 namespace tw
 {
@@ -13,11 +13,9 @@ juce::StringArray parameterIDsOf(const juce::Component& component)
 {
     const auto& properties = component.getProperties();
     juce::StringArray ids;
-    if (properties.contains(keys::parameterID))
-        ids.add(properties[keys::parameterID].toString());
-    if (const auto* list = properties[keys::parameterIDs].getArray())
-        for (const auto& id : *list)
-            ids.add(id.toString());
+    if (hasProperty(properties, keys::parameterID))
+        ids.add(getProperty(properties, keys::parameterID));
+    ids.addArray(getProperty(properties, keys::parameterIDs));
     return ids;
 }
 } // namespace
@@ -91,7 +89,7 @@ void SectionDice::collectFrom(const juce::Component& parent, const juce::StringA
         if (!ids.isEmpty())
         {
             const auto& properties = child->getProperties();
-            const auto cell = properties.contains(keys::layoutCell) ? properties[keys::layoutCell].toString() : ids[0];
+            const auto cell = getProperty(properties, keys::layoutCell, ids[0]);
             if (cells.contains(cell))
                 for (const auto& id : ids)
                     if ((!parameterFilter || parameterFilter(id)) && !result.contains(id))
