@@ -1,7 +1,6 @@
 #include "Halcyra.h"
 
 #include "HalcyraEditor.h"
-#include "HalcyraParameters.h"
 #include "HalcyraPresets.h"
 #include "engine/StableMath.h"
 
@@ -49,7 +48,9 @@ Halcyra::Halcyra()
     : ambient::BaseProcessor(createParameterLayout(), "ambient cloud reverb", 0xffb285f5, createFactoryPresets(), 90.0)
     , cells(fetchCells())
 {
-    excludeFromRandom({ "output", "mix", "freeze" });
+    for (const auto& row : parameterTable)
+        if (!row.randomised)
+            excludeFromRandom({ row.id });
 }
 
 Halcyra::~Halcyra()
@@ -59,40 +60,39 @@ Halcyra::~Halcyra()
 
 Halcyra::Cells Halcyra::fetchCells()
 {
-    return { parameterPointer("decay"),   parameterPointer("flutter"),   parameterPointer("blur"),
-             parameterPointer("damping"), parameterPointer("mix"),       parameterPointer("size"),
-             parameterPointer("predelay"), parameterPointer("diffusion"), parameterPointer("mod"),
-             parameterPointer("shimmer"), parameterPointer("interval"),  parameterPointer("highcut"),
-             parameterPointer("lowcut"),  parameterPointer("freeze"),    parameterPointer("output") };
+    Cells fetched {};
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+        fetched[i] = parameterPointer(parameterTable[i].id);
+    return fetched;
 }
 
 EngineSettings Halcyra::currentSettings() const
 {
     EngineSettings settings;
-    settings.decay = load(cells.decay);
-    settings.flutter = load(cells.flutter) * 0.01f;
-    settings.blur = load(cells.blur) * 0.01f;
-    settings.damping = load(cells.damping) * 0.01f;
-    settings.size = load(cells.size) * 0.01f;
-    settings.predelay = load(cells.predelay);
-    settings.diffusion = load(cells.diffusion) * 0.01f;
-    settings.mod = load(cells.mod) * 0.01f;
-    settings.shimmer = load(cells.shimmer) * 0.01f;
-    settings.ratio = intervalRatio(load(cells.interval));
-    settings.highcut = load(cells.highcut);
-    settings.lowcut = load(cells.lowcut);
-    settings.freeze = load(cells.freeze) > 0.5f;
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        const auto& row = parameterTable[i];
+        const auto value = load(cells[i]);
+        switch (row.use)
+        {
+            case EngineUse::plain: settings.*row.number = value; break;
+            case EngineUse::percent: settings.*row.number = value * 0.01f; break;
+            case EngineUse::interval: settings.*row.number = intervalRatio(value); break;
+            case EngineUse::switchedOn: settings.*row.flag = value > 0.5f; break;
+            case EngineUse::outputStage: break;
+        }
+    }
     return settings;
 }
 
 float Halcyra::mixTarget() const
 {
-    return load(cells.mix) * 0.01f;
+    return load(cells[parameterIndex("mix")]) * 0.01f;
 }
 
 float Halcyra::gainTarget() const
 {
-    return stablePow(10.0f, load(cells.output) / 20.0f);
+    return stablePow(10.0f, load(cells[parameterIndex("output")]) / 20.0f);
 }
 
 double Halcyra::supportedSampleRate(double hostRate)

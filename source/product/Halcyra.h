@@ -2,6 +2,7 @@
 // output gain, and the tail meter the editor draws.
 #pragma once
 
+#include "HalcyraParameters.h"
 #include "Meters.h"
 #include "engine/CloudEngine.h"
 #include "framework/processor/BaseProcessor.h"
@@ -28,25 +29,8 @@ public:
     juce::String getDisplayName() const override { return "Velorin"; }
     juce::String getHeaderSubtitle() const override { return "Shimmer cloud reverb"; }
 
-    // The effective-value cells the engine reads, in parameter order.
-    struct Cells
-    {
-        std::atomic<float>* decay;
-        std::atomic<float>* flutter;
-        std::atomic<float>* blur;
-        std::atomic<float>* damping;
-        std::atomic<float>* mix;
-        std::atomic<float>* size;
-        std::atomic<float>* predelay;
-        std::atomic<float>* diffusion;
-        std::atomic<float>* mod;
-        std::atomic<float>* shimmer;
-        std::atomic<float>* interval;
-        std::atomic<float>* highcut;
-        std::atomic<float>* lowcut;
-        std::atomic<float>* freeze;
-        std::atomic<float>* output;
-    };
+    // The effective-value cells the engine reads, one per row of the parameter table.
+    using Cells = std::array<std::atomic<float>*, parameterTable.size()>;
 
     const Cells& getCells() const { return cells; }
     Meters& getMeters() { return meters; }

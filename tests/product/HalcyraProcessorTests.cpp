@@ -84,19 +84,21 @@ TEST_F(HalcyraTest, TypedTextIsReadInTheParametersUnit)
 TEST_F(HalcyraTest, ParameterCellsKeepTheirAddressAndFollowTheParameters)
 {
     const auto& cells = processor.getCells();
-    EXPECT_EQ(cells.decay, processor.parameterPointer("decay"));
-    EXPECT_EQ(cells.interval, processor.getParameterState().getRawParameterValue("interval"));
-    EXPECT_EQ(cells.freeze, processor.getParameterState().getRawParameterValue("freeze"));
+    const auto cell = [&cells](const char* id) { return cells[halcyra::parameterIndex(id)]; };
+    for (const auto* id : halcyra::parameterIDs)
+        EXPECT_EQ(cell(id), processor.parameterPointer(id)) << id;
+    EXPECT_EQ(cell("interval"), processor.getParameterState().getRawParameterValue("interval"));
+    EXPECT_EQ(cell("freeze"), processor.getParameterState().getRawParameterValue("freeze"));
     EXPECT_EQ(processor.parameterPointer("nothing"), nullptr);
     EXPECT_EQ(processor.parameterPointer("Decay"), nullptr);
 
     auto* decay = processor.getParameterState().getParameter("decay");
     decay->setValueNotifyingHost(decay->convertTo0to1(30.0f));
-    EXPECT_NEAR(cells.decay->load(), 30.0f, 1.0e-3f);
+    EXPECT_NEAR(cell("decay")->load(), 30.0f, 1.0e-3f);
 
     processor.getParameterState().getParameter("interval")->setValueNotifyingHost(1.0f);
-    EXPECT_EQ(cells.interval->load(), 4.0f);
-    EXPECT_EQ(processor.getCells().decay, cells.decay);
+    EXPECT_EQ(cell("interval")->load(), 4.0f);
+    EXPECT_EQ(processor.getCells()[0], cell("decay"));
 }
 
 TEST_F(HalcyraTest, AcceptsStereoOrMonoInAndOnlyStereoOut)
