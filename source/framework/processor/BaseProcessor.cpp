@@ -12,9 +12,8 @@ BaseProcessor::BaseProcessor(juce::AudioProcessorValueTreeState::ParameterLayout
     : juce::AudioProcessor(BusesProperties()
                                .withInput("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput("Output", juce::AudioChannelSet::stereo(), true))
-    , varyRandomState(seedVaryRandomState())
-    , varyClock(varyModulator, varyOffsets.data(), varyRandomState)
     , parameters(*this, nullptr, "PARAMS", std::move(layout))
+    , audioCore(varyModulator, *this, parameters)
     , tagline(std::move(taglineText))
     , accentColour(accent)
     , tailSeconds(tail)
@@ -28,7 +27,7 @@ BaseProcessor::BaseProcessor(juce::AudioProcessorValueTreeState::ParameterLayout
     setRandomAmount(0.3f);
 
     varyModulator.init(*this);
-    bindParameters();
+    listenToParameters();
 }
 
 BaseProcessor::~BaseProcessor()
@@ -40,29 +39,11 @@ BaseProcessor::~BaseProcessor()
     masterReference.clear();
 }
 
-uint32_t BaseProcessor::seedVaryRandomState()
+void BaseProcessor::listenToParameters()
 {
-    constexpr uint32_t mix = 0x5bd1e995u;
-    const auto counter = static_cast<uint32_t>(juce::Time::getHighResolutionTicks());
-    return counter == mix ? 0x9e3779b9u : counter ^ mix;
-}
-
-void BaseProcessor::bindParameters()
-{
-    const auto& list = getParameters();
-    effectiveValues = std::make_unique<std::atomic<float>[]>(static_cast<size_t>(list.size()));
-
-    for (int i = 0; i < list.size(); ++i)
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(list[i]);
-        auto* raw = ranged != nullptr ? parameters.getRawParameterValue(ranged->getParameterID()) : nullptr;
-
-        rawValues.push_back(raw);
-        effectiveValues[static_cast<size_t>(i)].store(raw != nullptr ? raw->load() : 0.0f);
-
-        if (ranged != nullptr)
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
             ranged->addListener(this);
-    }
 }
 
 void BaseProcessor::saveExtraState(juce::ValueTree&) {}
@@ -91,7 +72,7 @@ std::atomic<float>* BaseProcessor::parameterPointer(const char* id)
 {
     for (int i = 0; i < varyModulator.getNumEntries(); ++i)
         if (auto* parameter = varyModulator.getParameter(i); parameter != nullptr && parameter->getParameterID() == id)
-            return &effectiveValues[static_cast<size_t>(i)];
+            return audioCore.cell(i);
 
     return parameters.getRawParameterValue(id);
 }
@@ -112,10 +93,7 @@ void BaseProcessor::parameterValueChanged(int parameterIndex, float newValue)
             return;
         }
 
-        // Any thread: the audio thread's own offsets are not ours to read, the published copy is.
-        const auto plain = ranged->convertFrom0to1(newValue);
-        effectiveValues[static_cast<size_t>(parameterIndex)].store(
-            varyModulator.modulateWithLiveOffset(parameterIndex, plain), std::memory_order_relaxed);
+        audioCore.parameterChanged(parameterIndex, ranged->convertFrom0to1(newValue));
     }
 }
 

@@ -5,6 +5,7 @@
 // processAudio.
 #pragma once
 
+#include "AudioCore.h"
 #include "DeferredCalls.h"
 #include "FactoryPreset.h"
 #include "VaryClock.h"
@@ -86,7 +87,7 @@ public:
     // Ranges and rate are atomics written on the message thread; see VaryModulator.
     VaryModulator& getVaryModulator() { return varyModulator; }
     // The audio thread's clock: read it there (or in a test with no audio running).
-    const VaryClock& getVaryClock() const { return varyClock; }
+    const VaryClock& getVaryClock() const { return audioCore.getVaryClock(); }
     const juce::String& getTagline() const { return tagline; }       // any thread, never changes
     juce::uint32 getAccentColour() const { return accentColour; }    // any thread, never changes
 
@@ -173,8 +174,7 @@ protected:
     void closeDeferredCalls() { deferredCalls.close(); }
 
 private:
-    static uint32_t seedVaryRandomState();
-    void bindParameters();
+    void listenToParameters();
     void applyProgram(int index);
     void announceValuesFromMessageThread();
     juce::ValueTree copyParameterState();
@@ -186,19 +186,10 @@ private:
     void completeParameterEntries(juce::ValueTree& document) const;
     void matchRestoredValues(const juce::ValueTree& document);
     void afterStateRestored();
-    void followHostSampleRate();
-    void stepVary(int numSamples);
-    void refreshEffectiveValues();
 
     VaryModulator varyModulator;
-    std::array<float, VaryModulator::maxEntries> varyOffsets {};
-    uint32_t varyRandomState;
-    std::vector<std::atomic<float>*> rawValues;
-    std::unique_ptr<std::atomic<float>[]> effectiveValues; // one cell per parameter, allocated once
-    VaryClock varyClock;
-    double lastHostSampleRate = 0.0;
-
     juce::AudioProcessorValueTreeState parameters;
+    AudioCore audioCore; // after the parameters it keeps cells of
     const juce::String tagline;
     const juce::uint32 accentColour;
     std::vector<FactoryPreset> presets;
