@@ -85,4 +85,97 @@ HeaderRects layOutHeader(const HeaderInput& input)
     return input.layoutDriven ? layOutForLayout(input) : layOutGeneric(input);
 }
 
+// Plain: from the right, save, a gap of h/3, next, previous, a gap of h/4, and the name in what
+// is left. Centred: previous, the name slot, next, a gap of h/4, save, the group centred.
+PresetBarParts arrangePresetBar(int w, int h, bool centred)
+{
+    PresetBarParts parts;
+    if (!centred)
+    {
+        const auto s = std::min(w, h);
+        parts.save = { w - s, 0, s, h };
+        auto r = w - s;
+        r -= std::min(r, h / 3);
+        const auto arrow = (2 * h) / 3;
+        const auto next = std::min(r, arrow);
+        parts.next = { r - next, 0, next, h };
+        r -= next;
+        const auto previous = std::min(r, arrow);
+        r -= previous;
+        parts.previous = { r, 0, previous, h };
+        parts.name = { 0, 0, r - std::min(r, h / 4), h };
+        return parts;
+    }
+
+    const auto u = static_cast<float>(h) / 22.0f;
+    const auto nameWidth = juce::roundToInt((presetNameSlot + 16.0f) * u);
+    const auto group = h + nameWidth + h + h / 4 + h;
+    auto f = std::min(group, w);
+    auto x0 = (w - f) / 2;
+    const auto previous = std::min(f, h);
+    parts.previous = { x0, 0, previous, h };
+    x0 += previous;
+    f -= previous;
+    const auto save = std::min(f, h);
+    f -= save;
+    parts.save = { x0 + f, 0, save, h };
+    f -= std::min(f, h / 4);
+    const auto next = std::min(f, h);
+    parts.next = { x0 + f - next, 0, next, h };
+    parts.name = { x0, 0, f - next, h };
+    return parts;
+}
+
+// Plain: from the left, undo, redo, a gap of h/2, Random (3h), a gap of h/3, the slider in the
+// rest. Layout-driven: the rate box (where shown), a gap, undo, redo, Random between gaps, the
+// amount at the right.
+RandomBarParts arrangeRandomBar(int w, int h, bool layoutDriven, bool showsRate)
+{
+    RandomBarParts parts;
+    auto x = 0;
+    if (!layoutDriven)
+    {
+        const auto place = [&x, &w, h](juce::Rectangle<int>& part, int width) {
+            part = { x, 0, width, h };
+            x += width;
+            w -= width;
+        };
+        place(parts.undo, std::min(w, h));
+        place(parts.redo, std::min(w, h));
+        const auto gap = std::min(w, h / 2);
+        x += gap;
+        w -= gap;
+        place(parts.random, std::min(w, 3 * h));
+        const auto secondGap = std::min(w, h / 3);
+        x += secondGap;
+        w -= secondGap;
+        place(parts.amount, w);
+        return parts;
+    }
+
+    const auto u = static_cast<float>(h) / 22.0f;
+    const auto units = [u](float n) { return juce::roundToInt(n * u); };
+    auto remaining = w;
+    if (showsRate)
+    {
+        const auto boxWidth = std::min(remaining, units(88.0f));
+        parts.rate = { 0, 0, boxWidth, h };
+        const auto gap = std::min(remaining - boxWidth, units(4.0f));
+        x = boxWidth + gap;
+        remaining -= boxWidth + gap;
+    }
+    for (auto* button : { &parts.undo, &parts.redo })
+    {
+        const auto width = std::min(remaining, h);
+        *button = { x, 0, width, h };
+        x += width;
+        remaining -= width;
+    }
+    const auto labelWidth = std::min(remaining, units(36.0f));
+    parts.amount = { w - labelWidth, 0, labelWidth, h };
+    const auto gap = units(3.0f);
+    parts.random = { x + gap, 0, std::max(0, remaining - labelWidth - 2 * gap), h };
+    return parts;
+}
+
 } // namespace ambient

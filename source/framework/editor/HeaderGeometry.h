@@ -1,5 +1,6 @@
-// Where the header's bars and the help bar lie, for an editor of any size and scale: one pure
-// function for both kinds of editor, so that the frame, the bars' tests and the pictures agree.
+// Where the header's bars and the help bar lie, and the buttons inside the bars, for an editor of
+// any size and scale: pure functions for both kinds of editor, which the frame and the bars lay
+// themselves out with.
 // A layout-driven editor arranges its header in design units across the whole window and
 // rounds; the generic editor shares out the window's pixels from the right and truncates. Any
 // thread; no component is read.
@@ -26,5 +27,23 @@ struct HeaderRects
 };
 
 HeaderRects layOutHeader(const HeaderInput& input);
+
+// The buttons inside the bars, for a bar of width × height pixels. A layout-driven editor centres
+// the preset bar's group around a name slot of one width (so no button moves with the name) and
+// puts the Vary rate first in the random bar and a typed amount last; the generic editor's bars
+// fill from the right (presets) and from the left with an amount slider (Random).
+inline constexpr float presetNameSlot = 150.0f; // design units of the centred name, at a bar 22 high
+
+struct PresetBarParts
+{
+    juce::Rectangle<int> previous, name, next, save;
+};
+PresetBarParts arrangePresetBar(int width, int height, bool centred);
+
+struct RandomBarParts
+{
+    juce::Rectangle<int> rate, undo, redo, random, amount; // amount: the label, or the plain bar's slider
+};
+RandomBarParts arrangeRandomBar(int width, int height, bool layoutDriven, bool showsRate);
 
 } // namespace ambient

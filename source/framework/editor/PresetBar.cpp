@@ -1,4 +1,5 @@
 #include "PresetBar.h"
+#include "HeaderGeometry.h"
 
 #include "AmbientLookAndFeel.h"
 #include "framework/processor/PresetFileNames.h"
@@ -193,10 +194,11 @@ void PresetBar::refresh()
 
 void PresetBar::resized()
 {
-    if (centredLayout)
-        layOutCentred(getWidth(), getHeight());
-    else
-        layOutPlain(getWidth(), getHeight());
+    const auto parts = arrangePresetBar(getWidth(), getHeight(), centredLayout);
+    previousButton.setBounds(parts.previous);
+    nameButton.setBounds(parts.name);
+    nextButton.setBounds(parts.next);
+    saveButton.setBounds(parts.save);
 }
 
 void PresetBar::refreshEdited()
@@ -208,51 +210,6 @@ void PresetBar::refreshEdited()
     nameButton.repaint();
     if (auto* handler = nameButton.getAccessibilityHandler())
         handler->notifyAccessibilityEvent(juce::AccessibilityEvent::valueChanged);
-}
-
-// From the right: save, a gap of h/3, next, previous, a gap of h/4, and the name in what is left.
-void PresetBar::layOutPlain(int w, int h)
-{
-    const auto s = std::min(w, h);
-    saveButton.setBounds(w - s, 0, s, h);
-    auto r = w - s;
-    r -= std::min(r, h / 3);
-
-    const auto arrow = (2 * h) / 3;
-    const auto next = std::min(r, arrow);
-    nextButton.setBounds(r - next, 0, next, h);
-    r -= next;
-    const auto previous = std::min(r, arrow);
-    r -= previous;
-    previousButton.setBounds(r, 0, previous, h);
-
-    nameButton.setBounds(0, 0, r - std::min(r, h / 4), h);
-}
-
-// A group centred in the bar: previous, the name slot, next, a gap of h/4, save. The name slot
-// has one width at each size, whatever the name (longer names are shortened), so no button
-// ever moves under the pointer: not while stepping, not after a long name is loaded.
-void PresetBar::layOutCentred(int w, int h)
-{
-    const auto u = static_cast<float>(h) / 22.0f;
-    const auto nameWidth = juce::roundToInt((nameSlot + 16.0f) * u);
-    const auto group = h + nameWidth + h + h / 4 + h;
-    auto f = std::min(group, w);
-    auto x0 = (w - f) / 2;
-
-    const auto previous = std::min(f, h);
-    previousButton.setBounds(x0, 0, previous, h);
-    x0 += previous;
-    f -= previous;
-
-    const auto save = std::min(f, h);
-    f -= save;
-    saveButton.setBounds(x0 + f, 0, save, h);
-    f -= std::min(f, h / 4);
-
-    const auto next = std::min(f, h);
-    nextButton.setBounds(x0 + f - next, 0, next, h);
-    nameButton.setBounds(x0, 0, f - next, h);
 }
 
 juce::PopupMenu PresetBar::buildMenu(const std::vector<PresetEntry>& list) const

@@ -3,6 +3,7 @@
 // preset name and refreshes on the processor's change broadcasts. Message thread.
 #pragma once
 
+#include "HeaderGeometry.h"
 #include "PresetDialogs.h"
 #include "framework/processor/PresetScanner.h"
 #include "framework/processor/UserPresetLibrary.h"
@@ -66,7 +67,7 @@ public:
     std::function<void(const juce::String& title, const juce::String& text)> onNotice;
 
     // The width of the name slot of the centred arrangement, in design units.
-    static constexpr float nameSlot = 150.0f;
+    static constexpr float nameSlot = presetNameSlot;
 
 private:
     void timerCallback() override { refreshEdited(); }
@@ -74,8 +75,6 @@ private:
     void showMenu();
     void showSaveDialog();
     void openFolder();
-    void layOutPlain(int w, int h);
-    void layOutCentred(int w, int h);
     void step(int delta);
     void showMenu(const std::vector<PresetEntry>& list);
     float dialogScale() const;

@@ -1,4 +1,5 @@
 #include "RandomBar.h"
+#include "HeaderGeometry.h"
 
 #include "EditorBase.h"
 #include "framework/processor/BaseProcessor.h"
@@ -149,64 +150,22 @@ void RandomBar::refresh()
 
 void RandomBar::resized()
 {
-    if (layoutMode)
-        layOutWithLayout(getWidth(), getHeight());
-    else
-        layOutPlain(getWidth(), getHeight());
-}
-
-// From the left: undo, redo, a gap of h/2, Random (3h), a gap of h/3, the slider in the rest.
-void RandomBar::layOutPlain(int w, int h)
-{
-    auto x = 0;
-    const auto place = [&x, &w, h](juce::Component& component, int width) {
-        component.setBounds(x, 0, width, h);
-        x += width;
-        w -= width;
-    };
-    place(undoButton, std::min(w, h));
-    place(redoButton, std::min(w, h));
-    const auto gap = std::min(w, h / 2);
-    x += gap;
-    w -= gap;
-    place(randomButton, std::min(w, 3 * h));
-    const auto secondGap = std::min(w, h / 3);
-    x += secondGap;
-    w -= secondGap;
-    place(amountSlider, w);
-    rateBox.setBounds({});
-    amountLabel.setBounds({});
-}
-
-// From the left: the rate box, a gap, undo, redo, Random between gaps, the amount label at the right.
-void RandomBar::layOutWithLayout(int w, int h)
-{
-    const auto u = static_cast<float>(h) / 22.0f;
-    const auto units = [u](float n) { return juce::roundToInt(n * u); };
-    auto x = 0;
-    auto remaining = w;
+    const auto parts = arrangeRandomBar(getWidth(), getHeight(), layoutMode, rateBox.isVisible());
+    undoButton.setBounds(parts.undo);
+    redoButton.setBounds(parts.redo);
+    randomButton.setBounds(parts.random);
+    if (!layoutMode)
+    {
+        amountSlider.setBounds(parts.amount);
+        rateBox.setBounds({});
+        amountLabel.setBounds({});
+        return;
+    }
     if (rateBox.isVisible())
-    {
-        const auto boxWidth = std::min(remaining, units(88.0f));
-        rateBox.setBounds(0, 0, boxWidth, h);
-        const auto gap = std::min(remaining - boxWidth, units(4.0f));
-        x = boxWidth + gap;
-        remaining -= boxWidth + gap;
-    }
-    for (auto* button : { &undoButton, &redoButton })
-    {
-        const auto width = std::min(remaining, h);
-        button->setBounds(x, 0, width, h);
-        x += width;
-        remaining -= width;
-    }
-
-    const auto labelWidth = std::min(remaining, units(36.0f));
-    amountLabel.setBounds(w - labelWidth, 0, labelWidth, h);
+        rateBox.setBounds(parts.rate);
+    amountLabel.setBounds(parts.amount);
+    const auto u = static_cast<float>(getHeight()) / 22.0f;
     amountLabel.setFont(tw::archivoFont(12.0f * u));
-
-    const auto gap = units(3.0f);
-    randomButton.setBounds(x + gap, 0, std::max(0, remaining - labelWidth - 2 * gap), h);
 }
 
 } // namespace ambient

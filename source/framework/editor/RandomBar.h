@@ -38,8 +38,6 @@ private:
     void timerCallback() override { refresh(); }
     void rateChosen();
     void takeTypedAmount();
-    void layOutPlain(int w, int h);
-    void layOutWithLayout(int w, int h);
 
     BaseProcessor& processor;
     tw::IconButton undoButton { "undo", tw::IconKind::undo };

@@ -1,9 +1,12 @@
-// The header's arrangement: both kinds of editor put their bars where layOutHeader says, at every
-// size a host may give; and at every width the bars stay inside the band, clear of the titles and
-// of each other, with the help bar along the bottom.
+// The header's arrangement: both kinds of editor put their bars, and the bars their buttons, where
+// layOutHeader, arrangePresetBar and arrangeRandomBar say, at every size a host may give; and at
+// every width the bars stay inside the band, clear of the titles and of each other, with the help
+// bar along the bottom.
 #include "framework/editor/GenericEditor.h"
 #include "framework/editor/HeaderGeometry.h"
+#include "framework/editor/RandomAmountLabel.h"
 #include "framework/processor/BaseProcessor.h"
+#include "kit/ChoiceBox.h"
 #include "product/Halcyra.h"
 #include "support/TestProcessor.h"
 
@@ -18,6 +21,54 @@ ambient::HeaderInput inputOf(ambient::EditorBase& editor, ambient::BaseProcessor
              { processor.getDisplayName(), processor.getHeaderSubtitle() }, processor.getProductKey() };
 }
 
+// The bounds of the first child of `bar` that `matches`, or empty ones.
+juce::Rectangle<int> childBounds(juce::Component& bar, const std::function<bool(juce::Component&)>& matches)
+{
+    for (auto* child : bar.getChildren())
+        if (matches(*child))
+            return child->getBounds();
+    return {};
+}
+
+juce::Rectangle<int> named(juce::Component& bar, const char* name)
+{
+    return childBounds(bar, [name](juce::Component& c) { return c.getName() == name; });
+}
+
+template <typename T>
+juce::Rectangle<int> ofType(juce::Component& bar)
+{
+    return childBounds(bar, [](juce::Component& c) { return dynamic_cast<T*>(&c) != nullptr; });
+}
+
+// The bars' buttons where arrangePresetBar and arrangeRandomBar put them.
+void expectBarPartsWhereItSays(ambient::EditorBase& editor, bool layoutDriven)
+{
+    auto& preset = editor.getPresetBar();
+    const auto p = ambient::arrangePresetBar(preset.getWidth(), preset.getHeight(), layoutDriven);
+    EXPECT_EQ(named(preset, "prev"), p.previous);
+    EXPECT_EQ(named(preset, "preset"), p.name);
+    EXPECT_EQ(named(preset, "next"), p.next);
+    EXPECT_EQ(named(preset, "save"), p.save);
+
+    auto& random = editor.getRandomBar();
+    const auto r = ambient::arrangeRandomBar(random.getWidth(), random.getHeight(), layoutDriven, layoutDriven);
+    EXPECT_EQ(named(random, "undo"), r.undo);
+    EXPECT_EQ(named(random, "redo"), r.redo);
+    EXPECT_EQ(childBounds(random, [](juce::Component& c) {
+                  auto* button = dynamic_cast<juce::TextButton*>(&c);
+                  return button != nullptr && button->getButtonText() == "Random";
+              }),
+              r.random);
+    if (layoutDriven)
+    {
+        EXPECT_EQ(ofType<tw::ChoiceBox>(random), r.rate);
+        EXPECT_EQ(ofType<ambient::RandomAmountLabel>(random), r.amount);
+    }
+    else
+        EXPECT_EQ(childBounds(random, [](juce::Component& c) { return dynamic_cast<juce::Slider*>(&c) != nullptr; }), r.amount);
+}
+
 void expectBarsWhereItSays(ambient::EditorBase& editor, ambient::BaseProcessor& processor, bool layoutDriven,
                            const std::vector<juce::Point<int>>& sizes)
 {
@@ -29,6 +80,7 @@ void expectBarsWhereItSays(ambient::EditorBase& editor, ambient::BaseProcessor& 
         EXPECT_EQ(editor.getPresetBar().getBounds(), rects.presetBar);
         EXPECT_EQ(editor.getRandomBar().getBounds(), rects.randomBar);
         EXPECT_EQ(editor.getHelpBar().getBounds(), rects.helpBar);
+        expectBarPartsWhereItSays(editor, layoutDriven);
     }
 }
 
