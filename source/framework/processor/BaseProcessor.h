@@ -8,6 +8,7 @@
 #include "AudioCore.h"
 #include "DeferredCalls.h"
 #include "FactoryPreset.h"
+#include "LinearHistory.h"
 #include "VaryClock.h"
 #include "VaryModulator.h"
 
@@ -161,8 +162,8 @@ public:
     // Records the current sound as the first point of an empty history, so the first edits of a
     // fresh instance can be undone. Called when an editor opens.
     void startHistory();
-    int getHistorySize() const { return static_cast<int>(undoHistory.size()); }
-    int getHistoryPosition() const { return historyPosition; }
+    int getHistorySize() const { return undoHistory.size(); }
+    int getHistoryPosition() const { return undoHistory.position(); }
 
     // User presets: a sound snapshot read from a preset file, as one undoable edit. False (and
     // nothing changed) for a missing or malformed file. Message thread.
@@ -216,8 +217,7 @@ private:
     HistoryEntry currentHistoryEntry();
     void applyHistoryEntry(const HistoryEntry& entry);
 
-    std::vector<HistoryEntry> undoHistory;
-    int historyPosition = -1;
+    LinearHistory<HistoryEntry> undoHistory { maxUndoEntries };
     juce::Random random;
     DeferredCalls deferredCalls; // closed first thing in the destructor
 

@@ -37,29 +37,19 @@ void BaseProcessor::pushUndoSnapshot()
         return;
 
     auto entry = currentHistoryEntry();
-    if (historyPosition >= 0)
+    if (!undoHistory.isEmpty() && isSameSound(undoHistory.current().sound, entry.sound))
     {
-        auto& current = undoHistory[static_cast<size_t>(historyPosition)];
-        if (isSameSound(current.sound, entry.sound))
-        {
-            // The same sound under a new name (saved as a preset): the entry takes the new name.
-            current.identity = entry.identity;
-            return;
-        }
+        // The same sound under a new name (saved as a preset): the entry takes the new name.
+        undoHistory.current().identity = entry.identity;
+        return;
     }
-
-    undoHistory.resize(static_cast<size_t>(historyPosition + 1)); // drops the redo tail
-    undoHistory.push_back(std::move(entry));
-    if (undoHistory.size() > static_cast<size_t>(maxUndoEntries))
-        undoHistory.erase(undoHistory.begin());
-
-    historyPosition = static_cast<int>(undoHistory.size()) - 1;
+    undoHistory.record(std::move(entry));
 }
 
 void BaseProcessor::startHistory()
 {
     threads::expectMessageThread("startHistory");
-    if (historyPosition < 0)
+    if (undoHistory.isEmpty())
         pushUndoSnapshot();
 }
 
@@ -75,43 +65,36 @@ void BaseProcessor::undo()
 {
     threads::expectMessageThread("undo");
     pushUndoSnapshot(); // an unrecorded knob move enters the history first
-    if (historyPosition > 0)
-    {
-        --historyPosition;
-        applyHistoryEntry(undoHistory[static_cast<size_t>(historyPosition)]);
-    }
+    if (undoHistory.canGoBack())
+        applyHistoryEntry(undoHistory.back());
     sendChangeMessage();
 }
 
 void BaseProcessor::redo()
 {
     threads::expectMessageThread("redo");
-    if (canRedo())
-    {
-        ++historyPosition;
-        applyHistoryEntry(undoHistory[static_cast<size_t>(historyPosition)]);
-    }
+    if (undoHistory.canGoForward())
+        applyHistoryEntry(undoHistory.forward());
     sendChangeMessage();
 }
 
 bool BaseProcessor::canUndo()
 {
     threads::expectMessageThread("canUndo");
-    if (historyPosition > 0)
+    if (undoHistory.canGoBack())
         return true;
-    return historyPosition == 0 && !isSameSound(undoHistory.front().sound, makeSnapshot());
+    return undoHistory.position() == 0 && !isSameSound(undoHistory.first().sound, makeSnapshot());
 }
 
 bool BaseProcessor::canRedo() const
 {
     threads::expectMessageThread("canRedo");
-    return historyPosition >= 0 && historyPosition < static_cast<int>(undoHistory.size()) - 1;
+    return undoHistory.canGoForward();
 }
 
 void BaseProcessor::resetHistoryAfterRestore()
 {
     undoHistory.clear();
-    historyPosition = -1;
     pushUndoSnapshot();
     sendChangeMessage();
 }
