@@ -35,6 +35,7 @@ add_executable(velorin_windows_tests
     ${velorin_engine_test_sources}
     support/AnyLibraryAllocationCounterWindows.cpp
     support/CountedProcessing.cpp
+    support/DesktopMouseGestures.cpp
     support/HostFixture.cpp
     support/LayoutPictures.cpp
     support/ManualPages.cpp

@@ -47,11 +47,6 @@ DesktopMouse::~DesktopMouse()
     window.removeFromDesktop();
 }
 
-void DesktopMouse::holdModifiers(juce::ModifierKeys mods)
-{
-    juce::ModifierKeys::currentModifiers = mods;
-}
-
 void DesktopMouse::send(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
 {
     if (peer == nullptr)
@@ -65,21 +60,10 @@ void DesktopMouse::send(juce::Component& target, juce::Point<float> position, ju
                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
 }
 
-void DesktopMouse::move(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    send(target, position, mods.withoutMouseButtons());
-}
-
 void DesktopMouse::press(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
 {
     time += 1000; // a new click, never the second of a double-click
     pressAgain(target, position, mods);
-}
-
-void DesktopMouse::pressAgain(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    move(target, position, mods);
-    send(target, position, mods.withFlags(juce::ModifierKeys::leftButtonModifier));
 }
 
 void DesktopMouse::drag(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
@@ -87,22 +71,9 @@ void DesktopMouse::drag(juce::Component& target, juce::Point<float> position, ju
     send(target, position, mods.withFlags(juce::ModifierKeys::leftButtonModifier));
 }
 
-void DesktopMouse::release(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    send(target, position, mods.withoutMouseButtons());
-}
-
 void DesktopMouse::click(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
 {
     press(target, position, mods);
-    release(target, position, mods);
-}
-
-void DesktopMouse::doubleClick(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    press(target, position, mods);
-    release(target, position, mods);
-    pressAgain(target, position, mods);
     release(target, position, mods);
 }
 

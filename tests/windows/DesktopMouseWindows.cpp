@@ -66,11 +66,6 @@ DesktopMouse::~DesktopMouse()
     window.removeFromDesktop();
 }
 
-void DesktopMouse::holdModifiers(juce::ModifierKeys mods)
-{
-    juce::ModifierKeys::currentModifiers = mods;
-}
-
 void DesktopMouse::send(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
 {
     if (peer == nullptr)
@@ -99,21 +94,10 @@ void DesktopMouse::send(juce::Component& target, juce::Point<float> position, ju
     pumpMessages(20);
 }
 
-void DesktopMouse::move(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    send(target, position, mods.withoutMouseButtons());
-}
-
 void DesktopMouse::press(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
 {
     pumpMessages(600); // a new click, never the second of a double-click
     pressAgain(target, position, mods);
-}
-
-void DesktopMouse::pressAgain(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    move(target, position, mods);
-    send(target, position, mods.withFlags(juce::ModifierKeys::leftButtonModifier));
 }
 
 void DesktopMouse::drag(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
@@ -121,11 +105,6 @@ void DesktopMouse::drag(juce::Component& target, juce::Point<float> position, ju
     screen::moveTo(target.localPointToGlobal(position).roundToInt());
     pumpMessages(20);
     holdKeys(heldKeys, mods);
-}
-
-void DesktopMouse::release(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    send(target, position, mods.withoutMouseButtons());
 }
 
 void DesktopMouse::click(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
@@ -136,14 +115,6 @@ void DesktopMouse::click(juce::Component& target, juce::Point<float> position, j
         return;
     }
     press(target, position, mods);
-    release(target, position, mods);
-}
-
-void DesktopMouse::doubleClick(juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
-{
-    press(target, position, mods);
-    release(target, position, mods);
-    pressAgain(target, position, mods);
     release(target, position, mods);
 }
 
