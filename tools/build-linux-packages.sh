@@ -52,8 +52,9 @@ install -d "$doc/fonts"
 install -m 644 "$here/copyright" "$doc/copyright"
 install -m 644 "$root/resources/fonts/"OFL-*.txt "$doc/fonts/"
 fill "$here/changelog" | gzip -9n > "$doc/changelog.Debian.gz"
-# The user manual, its pictures drawn from this build.
-"$root/tools/build-manual.sh" "$work/manual" > /dev/null
+# The user manual, its pictures drawn by the build made above.
+VELORIN_MANUAL_PICTURES="$release/tools/manual-pictures" VELORIN_RENDER_TOOL="$release/tools/velorin-render" \
+    VELORIN_VST3="$artefacts/VST3/Quillfern Velorin.vst3" "$root/tools/build-manual.sh" "$work/manual" > /dev/null
 cp -r "$work/manual" "$doc/manual"
 find "$doc/manual" -type f -exec chmod 644 {} +
 

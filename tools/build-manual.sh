@@ -3,8 +3,8 @@
 # pictures drawn now by the optimised build: tools/manual-pictures draws the editor on a virtual display, velorin-render draws a decay
 # analysis through the built VST3. Both package commands put the result beside the product.
 #   tools/build-manual.sh OUTPUT_FOLDER
-# The test run draws with the tools it was given instead of building: VELORIN_MANUAL_PICTURES,
-# VELORIN_RENDER_TOOL and VELORIN_VST3 name them (all three or none).
+# A caller that has the tools built already (the Linux package command, the test run) names them
+# instead: VELORIN_MANUAL_PICTURES, VELORIN_RENDER_TOOL and VELORIN_VST3 (all three or none).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 output="${1:?usage: build-manual.sh OUTPUT_FOLDER}"
