@@ -374,10 +374,12 @@ TEST(ThreadRules, EveryMessageThreadEntrySaysSoWhenAHostThreadEntersIt)
 {
     halcyra::Halcyra processor;
     const std::set<std::string> entries { "applySnapshot", "canRedo", "canUndo", "identifyAsPreset", "loadUserPreset",
-                                          "randomize", "randomizeSection", "redo", "soundDiffersFromPreset",
-                                          "startHistory", "undo" };
+                                          "performUndoable", "pushUndoSnapshot", "randomize", "randomizeSection", "redo",
+                                          "soundDiffersFromPreset", "startHistory", "undo" };
     const auto enterEach = [&processor] {
         processor.applySnapshot(processor.makeSnapshot());
+        processor.performUndoable([] {});
+        processor.pushUndoSnapshot();
         processor.canRedo();
         processor.canUndo();
         processor.identifyAsPreset("Named");

@@ -101,4 +101,11 @@ std::vector<juce::Component*> GenericEditor::contentReadingOrder()
     return order;
 }
 
+// The base's editor for a product without one of its own. Defined with the editor, so that the
+// processor's sources need no editor header.
+juce::AudioProcessorEditor* BaseProcessor::createEditor()
+{
+    return new GenericEditor(*this);
+}
+
 } // namespace ambient

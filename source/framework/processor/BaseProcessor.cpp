@@ -1,8 +1,4 @@
 #include "BaseProcessor.h"
-#include "ThreadRules.h"
-#include "StateNames.h"
-
-#include "framework/editor/GenericEditor.h"
 
 namespace ambient
 {
@@ -17,15 +13,8 @@ BaseProcessor::BaseProcessor(juce::AudioProcessorValueTreeState::ParameterLayout
     , tagline(std::move(taglineText))
     , accentColour(accent)
     , tailSeconds(tail)
+    , session(*this, parameters, varyModulator, std::move(factoryPresets))
 {
-    presets.push_back({ "Init", {} });
-    for (auto& preset : factoryPresets)
-        presets.push_back(std::move(preset));
-
-    excludeFromRandom({ "output", "gain", "volume", "mix" });
-
-    setRandomAmount(0.3f);
-
     varyModulator.init(*this);
     listenToParameters();
 }
@@ -54,11 +43,6 @@ void BaseProcessor::programLoaded(int) {}
 const juce::String BaseProcessor::getName() const
 {
     return JucePlugin_Name;
-}
-
-juce::AudioProcessorEditor* BaseProcessor::createEditor()
-{
-    return new GenericEditor(*this);
 }
 
 bool BaseProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -97,63 +81,9 @@ void BaseProcessor::parameterValueChanged(int parameterIndex, float newValue)
     }
 }
 
-BaseProcessor::PresetIdentity BaseProcessor::getPresetIdentity() const
-{
-    const juce::ScopedLock lock(identityLock);
-    return presetIdentity;
-}
-
-void BaseProcessor::setPresetIdentity(PresetIdentity identity)
-{
-    const juce::ScopedLock lock(identityLock);
-    shownProgram = identity.program;
-    presetIdentity = std::move(identity);
-}
-
-BaseProcessor::PresetIdentity BaseProcessor::identityOfCurrentSound(int program, const juce::String& name,
-                                                                    const juce::File& file)
-{
-    auto sound = std::make_shared<juce::MemoryBlock>();
-    {
-        juce::MemoryOutputStream out(*sound, false);
-        makeSnapshot().writeToStream(out);
-    }
-    return { program, name, file, std::move(sound) };
-}
-
-void BaseProcessor::identifyAsPreset(const juce::String& name, const juce::File& file)
-{
-    threads::expectMessageThread("identifyAsPreset");
-    setPresetIdentity(identityOfCurrentSound(getPresetIdentity().program, name, file));
-}
-
 void BaseProcessor::setEditorScale(float scale)
 {
     editorScale = std::isfinite(scale) ? juce::jlimit(smallestEditorScale, largestEditorScale, scale) : 1.0f;
-}
-
-bool BaseProcessor::soundDiffersFromPreset()
-{
-    threads::expectMessageThread("soundDiffersFromPreset");
-    const auto reference = getPresetIdentity().sound;
-    const auto now = makeSnapshot();
-    if (reference == nullptr)
-        return !isSameSound(initialSound(now), now);
-    const auto sound = juce::ValueTree::readFromData(reference->getData(), reference->getSize());
-    return sound.isValid() && !isSameSound(sound, now);
-}
-
-// The sound of a fresh instance ("Init"), shaped as `snapshot`: every parameter at its default,
-// no Vary range, the rate at its default; the product's extra state as it is now.
-juce::ValueTree BaseProcessor::initialSound(const juce::ValueTree& snapshot)
-{
-    auto initial = snapshot.createCopy();
-    for (auto entry : initial)
-        if (auto* parameter = parameters.getParameter(entry.getProperty(names::id).toString()))
-            entry.setProperty(names::value, parameter->convertFrom0to1(parameter->getDefaultValue()), nullptr);
-    removeChildrenNamed(initial, names::vary);
-    initial.appendChild(juce::ValueTree(names::vary), nullptr);
-    return initial;
 }
 
 } // namespace ambient

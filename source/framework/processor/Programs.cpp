@@ -1,25 +1,37 @@
 // Factory programs as the host sees them: "Init" and the product's sounds. Choosing one sets
 // every parameter (unlisted ones to their defaults) and clears Vary.
+#include "SoundSession.h"
 #include "BaseProcessor.h"
 #include "StateNames.h"
+#include "ThreadRules.h"
 
 namespace ambient
 {
 
-const juce::String BaseProcessor::getProgramName(int index)
+juce::String SoundSession::getProgramName(int index) const
 {
-    return juce::isPositiveAndBelow(index, getNumPrograms()) ? presets[static_cast<size_t>(index)].name
+    return juce::isPositiveAndBelow(index, getNumPrograms()) ? programs[static_cast<size_t>(index)].name
                                                              : juce::String();
 }
 
-void BaseProcessor::setCurrentProgram(int index)
+void SoundSession::selectProgram(int index)
 {
     if (!juce::isPositiveAndBelow(index, getNumPrograms()))
         return;
 
-    performUndoable([this, index] { applyProgram(index); });
-    announceValuesFromMessageThread();
-    updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
+    if (threads::isMessageThread())
+    {
+        performUndoable([this, index] { applyProgram(index); });
+    }
+    else
+    {
+        // The host's own thread: the history is the message thread's, so this change is not
+        // recorded; the next recorded edit takes the sound as it then is.
+        applyProgram(index);
+        processor.sendChangeMessage();
+        announceValuesFromMessageThread();
+    }
+    processor.updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
 }
 
 // A VST3 host that changes the program from its own thread learns the new values only as output
@@ -27,32 +39,27 @@ void BaseProcessor::setCurrentProgram(int index)
 // controller on the program-change notification then sends the old values back and the program is
 // lost. Announcing every value again from the message thread updates the controller and tells the
 // host through the regular edit calls. Posted before the notification, so it runs first.
-void BaseProcessor::announceValuesFromMessageThread()
+void SoundSession::announceValuesFromMessageThread()
 {
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager == nullptr || manager->isThisTheMessageThread())
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
     deferredCalls.post([this] {
-        for (auto* parameter : getParameters())
+        for (auto* parameter : processor.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
                 setWithGesture(*ranged, ranged->getValue());
     });
 }
 
-void BaseProcessor::applyProgram(int index)
+void SoundSession::applyProgram(int index)
 {
-    const auto& preset = presets[static_cast<size_t>(index)];
+    const auto& preset = programs[static_cast<size_t>(index)];
 
-    for (auto* parameter : getParameters())
-    {
+    for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-        {
             setWithGesture(*ranged, presetValueFor(preset, *ranged));
-        }
-    }
 
-    programLoaded(index);
+    processor.programLoaded(index);
     varyModulator.load(juce::ValueTree());
     setPresetIdentity(identityOfCurrentSound(index, preset.name, {}));
 }

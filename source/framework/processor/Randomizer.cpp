@@ -1,10 +1,9 @@
 // Random and the section dice: each eligible parameter moves by a random step of up to the
 // Random amount, as one undoable edit.
+#include "SoundSession.h"
 #include "BaseProcessor.h"
 #include "ThreadRules.h"
 #include "StateNames.h"
-
-#include <charconv>
 
 namespace ambient
 {
@@ -31,49 +30,35 @@ void randomizeParameter(juce::RangedAudioParameter& parameter, float amount, juc
     }
 }
 
-float BaseProcessor::getRandomAmount() const
-{
-    return randomAmount.load(std::memory_order_relaxed);
-}
-
-void BaseProcessor::setRandomAmount(float amount)
+void SoundSession::setRandomAmount(float amount)
 {
     randomAmount.store(std::isnan(amount) ? 0.0f : juce::jlimit(0.0f, 1.0f, amount), std::memory_order_relaxed);
 }
 
-juce::String BaseProcessor::randomAmountText() const
-{
-    // The widened single-precision value, written as the shortest text that reads back as exactly
-    // that double (0.3 becomes 0.30000001192092896).
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof(text), static_cast<double>(getRandomAmount())).ptr;
-    return juce::String(text, static_cast<size_t>(end - text));
-}
-
-void BaseProcessor::excludeFromRandom(std::initializer_list<const char*> ids)
+void SoundSession::excludeFromRandom(std::initializer_list<const char*> ids)
 {
     for (const auto* id : ids)
         randomExcluded.insert(id);
 }
 
-void BaseProcessor::randomize()
+void SoundSession::randomize()
 {
     threads::expectMessageThread("randomize");
     randomizeWhere([](const juce::String&) { return true; });
 }
 
-void BaseProcessor::randomizeSection(const juce::StringArray& ids)
+void SoundSession::randomizeSection(const juce::StringArray& ids)
 {
     threads::expectMessageThread("randomizeSection");
     const auto section = ids; // the caller's list may change while the edit runs
     randomizeWhere([&section](const juce::String& id) { return section.contains(id); });
 }
 
-void BaseProcessor::randomizeWhere(const std::function<bool(const juce::String&)>& chosen)
+void SoundSession::randomizeWhere(const std::function<bool(const juce::String&)>& chosen)
 {
     const auto amount = getRandomAmount();
     performUndoable([this, amount, &chosen] {
-        for (auto* parameter : getParameters())
+        for (auto* parameter : processor.getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
             if (ranged != nullptr && isRandomisable(ranged->getParameterID()) && chosen(ranged->getParameterID()))

@@ -1,4 +1,5 @@
 // Sound snapshots: what the undo history keeps and a user preset file holds.
+#include "SoundSession.h"
 #include "BaseProcessor.h"
 #include "ThreadRules.h"
 #include "StateNames.h"
@@ -27,19 +28,19 @@ int countEntries(const juce::ValueTree& tree)
 }
 } // namespace
 
-juce::ValueTree BaseProcessor::makeSnapshot()
+juce::ValueTree SoundSession::makeSnapshot()
 {
-    auto snapshot = copyParameterState();
+    auto snapshot = parameters.copyState(); // under the parameter state's own lock
     snapshot.removeProperty(names::randomAmount, nullptr);
     snapshot.removeProperty(names::presetName, nullptr);
     writeExtraAndVary(snapshot);
     return snapshot;
 }
 
-void BaseProcessor::applySnapshot(const juce::ValueTree& snapshot)
+void SoundSession::applySnapshot(const juce::ValueTree& snapshot)
 {
     threads::expectMessageThread("applySnapshot");
-    for (auto* parameter : getParameters())
+    for (auto* parameter : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
         if (ranged == nullptr)
@@ -55,11 +56,11 @@ void BaseProcessor::applySnapshot(const juce::ValueTree& snapshot)
             setWithGesture(*ranged, target);
     }
 
-    loadExtraState(snapshot.getChildWithName(names::extra));
+    processor.loadExtraState(snapshot.getChildWithName(names::extra));
     varyModulator.load(snapshot.getChildWithName(names::vary));
 }
 
-bool BaseProcessor::isSameSound(const juce::ValueTree& a, const juce::ValueTree& b)
+bool SoundSession::isSameSound(const juce::ValueTree& a, const juce::ValueTree& b)
 {
     if (!sameChild(a, b, names::extra) || !sameChild(a, b, names::vary))
         return false;
@@ -80,6 +81,16 @@ bool BaseProcessor::isSameSound(const juce::ValueTree& a, const juce::ValueTree&
     }
 
     return countEntries(a) == countEntries(b);
+}
+
+void SoundSession::writeExtraAndVary(juce::ValueTree& document)
+{
+    removeChildrenNamed(document, names::extra);
+    juce::ValueTree extra(names::extra);
+    processor.saveExtraState(extra);
+    document.appendChild(extra, nullptr);
+
+    varyModulator.save(document);
 }
 
 } // namespace ambient

@@ -5,35 +5,30 @@
 #include "StateNames.h"
 #include "XmlScreening.h"
 
+#include <charconv>
 #include <set>
 #include <vector>
 
 namespace ambient
 {
 
-juce::ValueTree BaseProcessor::copyParameterState()
+juce::String BaseProcessor::randomAmountText() const
 {
-    return parameters.copyState(); // takes the parameter state's own lock
-}
-
-void BaseProcessor::writeExtraAndVary(juce::ValueTree& root)
-{
-    removeChildrenNamed(root, names::extra);
-    juce::ValueTree extra(names::extra);
-    saveExtraState(extra);
-    root.appendChild(extra, nullptr);
-
-    varyModulator.save(root);
+    // The widened single-precision value, written as the shortest text that reads back as exactly
+    // that double (0.3 becomes 0.30000001192092896).
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof(text), static_cast<double>(getRandomAmount())).ptr;
+    return juce::String(text, static_cast<size_t>(end - text));
 }
 
 void BaseProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    auto state = copyParameterState();
+    auto state = parameters.copyState(); // under the parameter state's own lock
     state.setProperty(names::randomAmount, randomAmountText(), nullptr);
     state.setProperty(names::preset, getCurrentProgram(), nullptr);
     state.setProperty(names::presetName, getPresetName(), nullptr);
     state.setProperty(names::editorScale, juce::String(getEditorScale(), 3), nullptr);
-    writeExtraAndVary(state);
+    session.writeExtraAndVary(state);
 
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
@@ -91,9 +86,10 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     varyModulator.load(restored.getChildWithName(names::vary));
     // A program index the host could not show is read as "Init".
     const auto restoredProgram = program >= 0.0 && program < static_cast<double>(getNumPrograms()) ? static_cast<int>(program) : 0;
-    setPresetIdentity(identityOfCurrentSound(restoredProgram, restoredName, {}));
-
-    afterStateRestored();
+    session.identifyRestoredState(restoredProgram, restoredName);
+    // The history belongs to the message thread: it starts afresh there, unless the processor
+    // is gone by then.
+    session.resetHistoryLater();
 }
 
 void BaseProcessor::matchRestoredValues(const juce::ValueTree& document)
@@ -164,12 +160,6 @@ void BaseProcessor::completeParameterEntries(juce::ValueTree& document) const
         }
         entry.setProperty(names::value, legalPlainValue(*ranged, entry), nullptr);
     }
-}
-
-void BaseProcessor::afterStateRestored()
-{
-    // The history belongs to the message thread: reset it there, unless the processor is gone by then.
-    deferredCalls.post([this] { resetHistoryAfterRestore(); });
 }
 
 } // namespace ambient

@@ -17,9 +17,14 @@ void setOffThreadHandler(OffThreadHandler handler)
     offThreadHandler = handler;
 }
 
+bool isMessageThread()
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
 void expectMessageThread(const char* entry)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
         return;
     if (auto* handler = offThreadHandler.load())
         handler(entry);

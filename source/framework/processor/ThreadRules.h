@@ -15,4 +15,7 @@ void setOffThreadHandler(OffThreadHandler handler);
 
 void expectMessageThread(const char* entry);
 
+// Any thread: true on the message thread (false while there is none).
+bool isMessageThread();
+
 } // namespace ambient::threads

@@ -1,39 +1,39 @@
-// The linear undo history of whole sounds. Everything here runs on the message thread; calls
-// from any other thread record nothing.
+// The linear undo history of whole sounds. Everything here runs on the message thread; an entry
+// made from any other thread says so and records nothing (the history is not shared).
+#include "SoundSession.h"
 #include "BaseProcessor.h"
 #include "ThreadRules.h"
 
 namespace ambient
 {
 
-namespace
-{
-bool onMessageThread()
-{
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    return manager != nullptr && manager->isThisTheMessageThread();
-}
-} // namespace
-
-BaseProcessor::HistoryEntry BaseProcessor::currentHistoryEntry()
+SoundSession::HistoryEntry SoundSession::currentHistoryEntry()
 {
     return { makeSnapshot(), getPresetIdentity() };
 }
 
 // The sound, and the name and program it was shown as: the header, the save dialog and the next
 // host save must not pair a restored sound with the name of the one it replaced.
-void BaseProcessor::applyHistoryEntry(const HistoryEntry& entry)
+void SoundSession::applyHistoryEntry(const HistoryEntry& entry)
 {
     applySnapshot(entry.sound);
-    const auto programBefore = getPresetIdentity().program;
+    const auto programBefore = getShownProgram();
     setPresetIdentity(entry.identity);
     if (programBefore != entry.identity.program)
-        updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
+        processor.updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
 }
 
-void BaseProcessor::pushUndoSnapshot()
+void SoundSession::pushUndoSnapshot()
 {
-    if (!onMessageThread())
+    threads::expectMessageThread("pushUndoSnapshot");
+    recordCurrentSound();
+}
+
+// Off the message thread (where only a misuse enters) nothing is recorded: the history is not
+// shared between threads.
+void SoundSession::recordCurrentSound()
+{
+    if (!threads::isMessageThread())
         return;
 
     auto entry = currentHistoryEntry();
@@ -46,39 +46,40 @@ void BaseProcessor::pushUndoSnapshot()
     undoHistory.record(std::move(entry));
 }
 
-void BaseProcessor::startHistory()
+void SoundSession::startHistory()
 {
     threads::expectMessageThread("startHistory");
     if (undoHistory.isEmpty())
-        pushUndoSnapshot();
+        recordCurrentSound();
 }
 
-void BaseProcessor::performUndoable(const std::function<void()>& change)
+void SoundSession::performUndoable(const std::function<void()>& change)
 {
-    pushUndoSnapshot();
+    threads::expectMessageThread("performUndoable");
+    recordCurrentSound();
     change();
-    pushUndoSnapshot();
-    sendChangeMessage();
+    recordCurrentSound();
+    processor.sendChangeMessage();
 }
 
-void BaseProcessor::undo()
+void SoundSession::undo()
 {
     threads::expectMessageThread("undo");
-    pushUndoSnapshot(); // an unrecorded knob move enters the history first
+    recordCurrentSound(); // an unrecorded knob move enters the history first
     if (undoHistory.canGoBack())
         applyHistoryEntry(undoHistory.back());
-    sendChangeMessage();
+    processor.sendChangeMessage();
 }
 
-void BaseProcessor::redo()
+void SoundSession::redo()
 {
     threads::expectMessageThread("redo");
     if (undoHistory.canGoForward())
         applyHistoryEntry(undoHistory.forward());
-    sendChangeMessage();
+    processor.sendChangeMessage();
 }
 
-bool BaseProcessor::canUndo()
+bool SoundSession::canUndo()
 {
     threads::expectMessageThread("canUndo");
     if (undoHistory.canGoBack())
@@ -86,17 +87,22 @@ bool BaseProcessor::canUndo()
     return undoHistory.position() == 0 && !isSameSound(undoHistory.first().sound, makeSnapshot());
 }
 
-bool BaseProcessor::canRedo() const
+bool SoundSession::canRedo() const
 {
     threads::expectMessageThread("canRedo");
     return undoHistory.canGoForward();
 }
 
-void BaseProcessor::resetHistoryAfterRestore()
+void SoundSession::resetHistoryLater()
+{
+    deferredCalls.post([this] { resetHistory(); });
+}
+
+void SoundSession::resetHistory()
 {
     undoHistory.clear();
-    pushUndoSnapshot();
-    sendChangeMessage();
+    recordCurrentSound();
+    processor.sendChangeMessage();
 }
 
 } // namespace ambient

@@ -1,5 +1,5 @@
 // Loading a user preset file into the processor: one undoable edit.
-#include "BaseProcessor.h"
+#include "SoundSession.h"
 #include "ThreadRules.h"
 #include "PresetDocument.h"
 #include "UserPresetLibrary.h"
@@ -7,7 +7,7 @@
 namespace ambient
 {
 
-bool BaseProcessor::loadUserPreset(const juce::File& file)
+bool SoundSession::loadUserPreset(const juce::File& file)
 {
     threads::expectMessageThread("loadUserPreset");
     const auto xml = readPresetDocument(file);

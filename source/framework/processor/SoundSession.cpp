@@ -1,0 +1,89 @@
+#include "SoundSession.h"
+#include "BaseProcessor.h"
+#include "StateNames.h"
+#include "ThreadRules.h"
+
+namespace ambient
+{
+
+namespace
+{
+std::vector<FactoryPreset> withInitFirst(std::vector<FactoryPreset> factoryPresets)
+{
+    std::vector<FactoryPreset> list { { "Init", {} } };
+    for (auto& preset : factoryPresets)
+        list.push_back(std::move(preset));
+    return list;
+}
+} // namespace
+
+SoundSession::SoundSession(BaseProcessor& owner, juce::AudioProcessorValueTreeState& state, VaryModulator& vary,
+                           std::vector<FactoryPreset> factoryPresets)
+    : processor(owner)
+    , parameters(state)
+    , varyModulator(vary)
+    , programs(withInitFirst(std::move(factoryPresets)))
+{
+    excludeFromRandom({ "output", "gain", "volume", "mix" });
+    setRandomAmount(0.3f);
+}
+
+PresetIdentity SoundSession::getPresetIdentity() const
+{
+    const juce::ScopedLock lock(identityLock);
+    return presetIdentity;
+}
+
+void SoundSession::setPresetIdentity(PresetIdentity identity)
+{
+    const juce::ScopedLock lock(identityLock);
+    shownProgram = identity.program;
+    presetIdentity = std::move(identity);
+}
+
+PresetIdentity SoundSession::identityOfCurrentSound(int program, const juce::String& name, const juce::File& file)
+{
+    auto sound = std::make_shared<juce::MemoryBlock>();
+    {
+        juce::MemoryOutputStream out(*sound, false);
+        makeSnapshot().writeToStream(out);
+    }
+    return { program, name, file, std::move(sound) };
+}
+
+void SoundSession::identifyAsPreset(const juce::String& name, const juce::File& file)
+{
+    threads::expectMessageThread("identifyAsPreset");
+    setPresetIdentity(identityOfCurrentSound(getShownProgram(), name, file));
+}
+
+void SoundSession::identifyRestoredState(int program, const juce::String& name)
+{
+    setPresetIdentity(identityOfCurrentSound(program, name, {}));
+}
+
+bool SoundSession::soundDiffersFromPreset()
+{
+    threads::expectMessageThread("soundDiffersFromPreset");
+    const auto reference = getPresetIdentity().sound;
+    const auto now = makeSnapshot();
+    if (reference == nullptr)
+        return !isSameSound(initialSound(now), now);
+    const auto sound = juce::ValueTree::readFromData(reference->getData(), reference->getSize());
+    return sound.isValid() && !isSameSound(sound, now);
+}
+
+// The sound of a fresh instance ("Init"), shaped as `snapshot`: every parameter at its default,
+// no Vary range, the rate at its default; the product's extra state as it is now.
+juce::ValueTree SoundSession::initialSound(const juce::ValueTree& snapshot)
+{
+    auto initial = snapshot.createCopy();
+    for (auto entry : initial)
+        if (auto* parameter = parameters.getParameter(entry.getProperty(names::id).toString()))
+            entry.setProperty(names::value, parameter->convertFrom0to1(parameter->getDefaultValue()), nullptr);
+    removeChildrenNamed(initial, names::vary);
+    initial.appendChild(juce::ValueTree(names::vary), nullptr);
+    return initial;
+}
+
+} // namespace ambient
