@@ -113,8 +113,8 @@ public:
 
     //==============================================================================
     // The sound session's entries under the names the editor knows; the thread of each is written
-    // in SoundSession.h (in short: makeSnapshot, the Random amount and the identity on any thread,
-    // everything else on the message thread).
+    // in SoundSession.h (in short: makeSnapshot, the Random amount, the identity, the active slot
+    // and the mix lock on any thread, everything else on the message thread).
     juce::ValueTree makeSnapshot() { return session.makeSnapshot(); }
     void applySnapshot(const juce::ValueTree& snapshot) { session.applySnapshot(snapshot); }
     static bool isSameSound(const juce::ValueTree& a, const juce::ValueTree& b) { return SoundSession::isSameSound(a, b); }
@@ -141,6 +141,13 @@ public:
     int getHistoryPosition() const { return session.getHistoryPosition(); }
 
     bool loadUserPreset(const juce::File& file) { return session.loadUserPreset(file); }
+
+    static constexpr int slotA = SoundSession::slotA, slotB = SoundSession::slotB;
+    int getActiveSlot() const { return session.getActiveSlot(); }
+    void selectSlot(int slot) { session.selectSlot(slot); }
+    void copyActiveSlotToOther() { session.copyActiveSlotToOther(); }
+    bool isMixLocked() const { return session.isMixLocked(); }
+    void setMixLocked(bool locked) { session.setMixLocked(locked); }
 
 protected:
     // The most derived destructor calls this first: once it returns no deferred call is running

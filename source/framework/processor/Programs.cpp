@@ -55,9 +55,11 @@ void SoundSession::applyProgram(int index)
 {
     const auto& preset = programs[static_cast<size_t>(index)];
 
+    const auto keepLocked = isMixLocked();
     for (auto* parameter : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            setWithGesture(*ranged, presetValueFor(preset, *ranged));
+            if (!keepLocked || ranged->getParameterID() != lockedParameter)
+                setWithGesture(*ranged, presetValueFor(preset, *ranged));
 
     processor.programLoaded(index);
     varyModulator.load(juce::ValueTree());

@@ -57,11 +57,14 @@ void SoundSession::randomizeSection(const juce::StringArray& ids)
 void SoundSession::randomizeWhere(const std::function<bool(const juce::String&)>& chosen)
 {
     const auto amount = getRandomAmount();
-    performUndoable([this, amount, &chosen] {
+    const auto keepLocked = isMixLocked();
+    performUndoable([this, amount, keepLocked, &chosen] {
         for (auto* parameter : processor.getParameters())
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-            if (ranged != nullptr && isRandomisable(ranged->getParameterID()) && chosen(ranged->getParameterID()))
+            if (ranged == nullptr || (keepLocked && ranged->getParameterID() == lockedParameter))
+                continue;
+            if (isRandomisable(ranged->getParameterID()) && chosen(ranged->getParameterID()))
                 randomizeParameter(*ranged, amount, random);
         }
     });

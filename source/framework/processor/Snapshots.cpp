@@ -40,10 +40,16 @@ juce::ValueTree SoundSession::makeSnapshot()
 void SoundSession::applySnapshot(const juce::ValueTree& snapshot)
 {
     threads::expectMessageThread("applySnapshot");
+    applySound(snapshot, false);
+}
+
+// keepLocked: the mix lock holds, and the locked parameter stays where it is.
+void SoundSession::applySound(const juce::ValueTree& snapshot, bool keepLocked)
+{
     for (auto* parameter : processor.getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
-        if (ranged == nullptr)
+        if (ranged == nullptr || (keepLocked && ranged->getParameterID() == lockedParameter))
             continue;
 
         // A missing entry, or one without a readable, finite value, gives the default. A parameter

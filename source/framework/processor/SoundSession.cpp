@@ -41,6 +41,15 @@ void SoundSession::setPresetIdentity(PresetIdentity identity)
     presetIdentity = std::move(identity);
 }
 
+void SoundSession::showIdentity(PresetIdentity identity)
+{
+    const auto programBefore = getShownProgram();
+    const auto program = identity.program;
+    setPresetIdentity(std::move(identity));
+    if (programBefore != program)
+        processor.updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
+}
+
 PresetIdentity SoundSession::identityOfCurrentSound(int program, const juce::String& name, const juce::File& file)
 {
     auto sound = std::make_shared<juce::MemoryBlock>();
@@ -66,11 +75,17 @@ bool SoundSession::soundDiffersFromPreset()
 {
     threads::expectMessageThread("soundDiffersFromPreset");
     const auto reference = getPresetIdentity().sound;
-    const auto now = makeSnapshot();
-    if (reference == nullptr)
-        return !isSameSound(initialSound(now), now);
-    const auto sound = juce::ValueTree::readFromData(reference->getData(), reference->getSize());
-    return sound.isValid() && !isSameSound(sound, now);
+    auto now = makeSnapshot();
+    auto sound = reference == nullptr ? initialSound(now)
+                                      : juce::ValueTree::readFromData(reference->getData(), reference->getSize());
+    if (!sound.isValid())
+        return false;
+    // A locked mix is the user's, not the preset's: it does not make the sound an edit.
+    if (isMixLocked())
+        if (auto locked = now.getChildWithProperty(names::id, lockedParameter); locked.isValid())
+            locked.setProperty(names::value, sound.getChildWithProperty(names::id, lockedParameter)
+                                                 .getProperty(names::value, locked.getProperty(names::value)), nullptr);
+    return !isSameSound(sound, now);
 }
 
 // The sound of a fresh instance ("Init"), shaped as `snapshot`: every parameter at its default,

@@ -41,6 +41,13 @@ struct PresetIdentity
     std::shared_ptr<const juce::MemoryBlock> sound;
 };
 
+// A sound with the preset it was loaded as: an A/B slot, and what an undo step brings back.
+struct SoundSlot
+{
+    juce::ValueTree sound;
+    PresetIdentity identity;
+};
+
 // Moves one parameter by a random step of up to `amount` of its normalised range: a choice is
 // redrawn with probability `amount`, a toggle flips with probability `amount` / 2.
 void randomizeParameter(juce::RangedAudioParameter& parameter, float amount, juce::Random& random);
@@ -114,26 +121,61 @@ public:
     void resetHistoryLater();
 
     //==============================================================================
+    // A/B compare: two slots, the active one live, the other kept with its preset identity (until
+    // first set apart it is the active sound itself). Switching and copying are undoable edits;
+    // message thread. getActiveSlot: any thread.
+    static constexpr int slotA = 0, slotB = 1;
+    int getActiveSlot() const { return activeSlot.load(); }
+    void selectSlot(int slot);
+    void copyActiveSlotToOther();
+    // The other slot for the host state ("COMPARE": active index, the other sound and its name),
+    // and its restore; any thread, as the state calls are.
+    juce::ValueTree makeCompareChild();
+    void restoreCompare(const juce::ValueTree& child);
+
+    // The mix lock: programs, user presets, Random, A/B switches and undo or redo of those leave
+    // the mix where it is; the user's own mix edits (and their undo) still move it. Kept in the
+    // host state, not in presets or the history. Any thread (an atomic); setMixLocked broadcasts.
+    static constexpr const char* lockedParameter = "mix";
+    bool isMixLocked() const { return mixLocked.load(); }
+    void setMixLocked(bool locked);
+
+    //==============================================================================
     // A user preset file, as one undoable edit; false (nothing changed) for a missing or malformed
     // file. Message thread.
     bool loadUserPreset(const juce::File& file);
 
 private:
-    struct HistoryEntry // a sound with the preset it was shown as: undo and redo bring back both
+    struct Compare
+    {
+        int active = slotA;
+        std::shared_ptr<const SoundSlot> other; // null: never set apart from the active sound
+        bool operator==(const Compare& b) const { return active == b.active && other == b.other; }
+    };
+    // A sound with the preset it was shown as and the A/B slots of that moment: undo and redo
+    // bring back all three. wholeSound: reached by a whole-sound edit (the mix lock holds across
+    // that step), not by the user's own knob moves.
+    struct HistoryEntry
     {
         juce::ValueTree sound;
         PresetIdentity identity;
+        Compare compare;
+        bool wholeSound = false;
     };
 
     void applyProgram(int index);
     void announceValuesFromMessageThread();
     void setPresetIdentity(PresetIdentity identity);
+    void showIdentity(PresetIdentity identity); // and tells the host when the program changes
     PresetIdentity identityOfCurrentSound(int program, const juce::String& name, const juce::File& file);
     juce::ValueTree initialSound(const juce::ValueTree& snapshot);
     void randomizeWhere(const std::function<bool(const juce::String&)>& chosen);
-    void recordCurrentSound();
+    void applySound(const juce::ValueTree& snapshot, bool keepLocked);
+    Compare getCompare() const;
+    void setCompare(Compare state);
+    void recordCurrentSound(bool byWholeSoundEdit = false);
     HistoryEntry currentHistoryEntry();
-    void applyHistoryEntry(const HistoryEntry& entry);
+    void applyHistoryEntry(const HistoryEntry& entry, bool keepLocked);
     void resetHistory();
 
     BaseProcessor& processor;
@@ -146,6 +188,9 @@ private:
     PresetIdentity presetIdentity;
     juce::CriticalSection identityLock;
     std::atomic<int> shownProgram { 0 }; // the record's program, for readers that must not lock
+    Compare compare;                     // under identityLock
+    std::atomic<int> activeSlot { slotA }; // compare.active, for readers that must not lock
+    std::atomic<bool> mixLocked { false };
 
     std::set<juce::String> randomExcluded;    // fixed after construction
     std::atomic<float> randomAmount { 0.3f }; // out of the parameter tree a host thread may replace

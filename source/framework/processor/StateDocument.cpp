@@ -28,6 +28,10 @@ void BaseProcessor::getStateInformation(juce::MemoryBlock& destData)
     state.setProperty(names::preset, getCurrentProgram(), nullptr);
     state.setProperty(names::presetName, getPresetName(), nullptr);
     state.setProperty(names::editorScale, juce::String(getEditorScale(), 3), nullptr);
+    if (session.isMixLocked())
+        state.setProperty(names::mixLock, 1, nullptr);
+    if (auto compare = session.makeCompareChild(); compare.isValid())
+        state.appendChild(compare, nullptr); // before "EXTRA" and "VARY", which stay last
     session.writeExtraAndVary(state);
 
     if (const auto xml = state.createXml())
@@ -73,8 +77,12 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     const auto program = readNumber(restored.getProperty(names::preset, 0));
     const auto restoredName = restored.getProperty(names::presetName, "Init").toString();
     const auto scale = readNumber(restored.getProperty(names::editorScale, 1.0));
-    for (const auto& attribute : { names::randomAmount, names::preset, names::presetName, names::editorScale })
+    const auto mixLocked = readNumber(restored.getProperty(names::mixLock, 0)) > 0.5;
+    for (const auto& attribute : { names::randomAmount, names::preset, names::presetName, names::editorScale, names::mixLock })
         restored.removeProperty(attribute, nullptr);
+    // The other A/B slot lives in the session, not in the live tree (nor in snapshots and presets).
+    const auto compare = restored.getChildWithName(names::compare).createCopy();
+    removeChildrenNamed(restored, names::compare);
     parameters.replaceState(restored);
     matchRestoredValues(restored);
 
@@ -87,6 +95,8 @@ void BaseProcessor::setStateInformation(const void* data, int sizeInBytes)
     // A program index the host could not show is read as "Init".
     const auto restoredProgram = program >= 0.0 && program < static_cast<double>(getNumPrograms()) ? static_cast<int>(program) : 0;
     session.identifyRestoredState(restoredProgram, restoredName);
+    session.restoreCompare(compare);
+    session.setMixLocked(mixLocked);
     // The history belongs to the message thread: it starts afresh there, unless the processor
     // is gone by then.
     session.resetHistoryLater();

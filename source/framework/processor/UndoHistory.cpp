@@ -9,18 +9,20 @@ namespace ambient
 
 SoundSession::HistoryEntry SoundSession::currentHistoryEntry()
 {
-    return { makeSnapshot(), getPresetIdentity() };
+    return { makeSnapshot(), getPresetIdentity(), getCompare() };
 }
 
-// The sound, and the name and program it was shown as: the header, the save dialog and the next
-// host save must not pair a restored sound with the name of the one it replaced.
-void SoundSession::applyHistoryEntry(const HistoryEntry& entry)
+// The sound, the name and program it was shown as and the A/B slots of that moment: the header,
+// the save dialog and the next host save must not pair a restored sound with the name of the one
+// it replaced. Where the mix lock kept the mix, the entry takes the mix as it stays, so that the
+// next step does not count it as an edit of its own (and drop the steps ahead).
+void SoundSession::applyHistoryEntry(const HistoryEntry& entry, bool keepLocked)
 {
-    applySnapshot(entry.sound);
-    const auto programBefore = getShownProgram();
-    setPresetIdentity(entry.identity);
-    if (programBefore != entry.identity.program)
-        processor.updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
+    applySound(entry.sound, keepLocked);
+    showIdentity(entry.identity);
+    setCompare(entry.compare);
+    if (keepLocked)
+        undoHistory.current().sound = makeSnapshot();
 }
 
 void SoundSession::pushUndoSnapshot()
@@ -31,13 +33,15 @@ void SoundSession::pushUndoSnapshot()
 
 // Off the message thread (where only a misuse enters) nothing is recorded: the history is not
 // shared between threads.
-void SoundSession::recordCurrentSound()
+void SoundSession::recordCurrentSound(bool byWholeSoundEdit)
 {
     if (!threads::isMessageThread())
         return;
 
     auto entry = currentHistoryEntry();
-    if (!undoHistory.isEmpty() && isSameSound(undoHistory.current().sound, entry.sound))
+    entry.wholeSound = byWholeSoundEdit;
+    if (!undoHistory.isEmpty() && isSameSound(undoHistory.current().sound, entry.sound)
+        && undoHistory.current().compare == entry.compare)
     {
         // The same sound under a new name (saved as a preset): the entry takes the new name.
         undoHistory.current().identity = entry.identity;
@@ -58,7 +62,7 @@ void SoundSession::performUndoable(const std::function<void()>& change)
     threads::expectMessageThread("performUndoable");
     recordCurrentSound();
     change();
-    recordCurrentSound();
+    recordCurrentSound(true);
     processor.sendChangeMessage();
 }
 
@@ -67,7 +71,10 @@ void SoundSession::undo()
     threads::expectMessageThread("undo");
     recordCurrentSound(); // an unrecorded knob move enters the history first
     if (undoHistory.canGoBack())
-        applyHistoryEntry(undoHistory.back());
+    {
+        const auto undoingWholeSoundEdit = undoHistory.current().wholeSound;
+        applyHistoryEntry(undoHistory.back(), undoingWholeSoundEdit && isMixLocked());
+    }
     processor.sendChangeMessage();
 }
 
@@ -75,7 +82,10 @@ void SoundSession::redo()
 {
     threads::expectMessageThread("redo");
     if (undoHistory.canGoForward())
-        applyHistoryEntry(undoHistory.forward());
+    {
+        const auto& entry = undoHistory.forward();
+        applyHistoryEntry(entry, entry.wholeSound && isMixLocked());
+    }
     processor.sendChangeMessage();
 }
 

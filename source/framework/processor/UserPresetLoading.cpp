@@ -16,7 +16,7 @@ bool SoundSession::loadUserPreset(const juce::File& file)
 
     const auto snapshot = juce::ValueTree::fromXml(*xml);
     performUndoable([this, &snapshot, &file] {
-        applySnapshot(snapshot);
+        applySound(snapshot, isMixLocked());
         identifyAsPreset(presetNameOf(file), file);
     });
     return true;
