@@ -257,7 +257,8 @@ void LookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bo
     if (!isConnected(button) && !dark)
         textHeight = std::max(textHeight - 1, 0);
     const juce::Rectangle<int> area(margin, 1 + (down ? 1 : 0), std::max(button.getWidth() - 2 * margin, 0), textHeight);
-    g.drawFittedText(toDisplayCase(text), area, juce::Justification::centred, 1, compact ? 1.0f : 0.8f);
+    const auto shown = getProperty(button, keys::verbatimText, false) ? text : toDisplayCase(text);
+    g.drawFittedText(shown, area, juce::Justification::centred, 1, compact ? 1.0f : 0.8f);
 }
 
 void LookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)

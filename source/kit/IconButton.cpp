@@ -110,6 +110,29 @@ void drawFolder(juce::Graphics& g, float x0, float y0, float o, float F, float w
     strokePath(g, folder, w);
 }
 
+// A padlock: the body filled when closed and outlined when open, the shackle lifted and its
+// right leg free when open.
+void drawPadlock(juce::Graphics& g, float K, float J, float F, float w, bool closed)
+{
+    const juce::Rectangle<float> body(K - 0.72f * F, J - 0.05f * F, 1.44f * F, 1.0f * F);
+    const auto lift = closed ? 0.0f : 0.28f * F;
+    const auto radius = 0.44f * F, top = J - 0.42f * F - lift;
+    juce::Path shackle;
+    shackle.startNewSubPath(K - radius, J - 0.05f * F);
+    shackle.lineTo(K - radius, top);
+    shackle.addCentredArc(K, top, radius, radius, 0.0f, -0.5f * pi, 0.5f * pi, false);
+    shackle.lineTo(K + radius, closed ? J - 0.05f * F : top + 0.12f * F);
+    strokePath(g, shackle, w);
+    if (closed)
+    {
+        g.fillRoundedRectangle(body, 0.18f * F);
+        return;
+    }
+    juce::Path outline;
+    outline.addRoundedRectangle(body.reduced(w / 2.0f), 0.18f * F);
+    strokePath(g, outline, w);
+}
+
 void drawStrokes(juce::Graphics& g, float w, std::initializer_list<juce::Line<float>> lines)
 {
     juce::Path path;
@@ -155,6 +178,8 @@ void IconButton::drawIcon(juce::Graphics& g, int kind, float x0, float y0, float
             drawStrokes(g, w, { { K - 0.55f * F, J - 0.55f * F, K + 0.55f * F, J + 0.55f * F },
                                 { K + 0.55f * F, J - 0.55f * F, K - 0.55f * F, J + 0.55f * F } });
             break;
+        case IconKind::lock: drawPadlock(g, K, J, F, w, true); break;
+        case IconKind::unlocked: drawPadlock(g, K, J, F, w, false); break;
         default: break; // an unknown kind draws no icon
     }
 }

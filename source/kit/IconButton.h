@@ -22,7 +22,9 @@ enum IconKind
     power,
     folder,
     plus,
-    cross
+    cross,
+    lock,    // a padlock, closed
+    unlocked // the same padlock, its shackle open
 };
 
 class IconButton : public juce::Button

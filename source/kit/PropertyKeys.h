@@ -40,6 +40,7 @@ inline constexpr PropertyKey<int> modColour { "modColour" };              // ARG
 inline constexpr PropertyKey<int> arcColour { "arcColour" };              // ARGB
 inline constexpr PropertyKey<bool> lit { "lit" };                         // amber tint though not toggled
 inline constexpr PropertyKey<bool> compactChoice { "twCompactChoice" };   // narrow margins
+inline constexpr PropertyKey<bool> verbatimText { "twVerbatimText" };     // a button's text as written ("A→B")
 inline constexpr PropertyKey<bool> iconPill { "twIconPill" };             // round pill behind an icon
 inline constexpr PropertyKey<bool> boxed { "twBoxed" };                   // a boxed selector
 inline constexpr PropertyKey<int> choiceValue { "twChoiceValue" };        // selected choice index

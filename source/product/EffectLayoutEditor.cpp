@@ -1,6 +1,7 @@
 #include "EffectLayoutEditor.h"
 
 #include "framework/editor/Knob.h"
+#include "framework/editor/MixLockButton.h"
 #include "framework/editor/ParamButton.h"
 #include "framework/processor/BaseProcessor.h"
 #include "kit/ChoiceBox.h"
@@ -68,6 +69,8 @@ void Editor::addParameterControl(const tw::layout::LayoutCell& cell, juce::Range
         knob->setCellMetrics(ambient::knobMetrics(role), cell.w);
         tw::setProperty(knob->getSlider(), tw::keys::knobRole, role);
         knob->getLabel().setVisible(false);
+        if (id == ambient::SoundSession::lockedParameter)
+            knob->setCornerButton(std::make_unique<ambient::MixLockButton>(baseProcessor));
         knob->resized();
         if (knob->handOverVarySync())
             syncedKnobs.push_back(knob.get());
@@ -150,7 +153,11 @@ std::vector<juce::Component*> Editor::contentReadingOrder()
         {
             auto* component = findComponent(cellName);
             if (auto* knob = dynamic_cast<ambient::Knob*>(component))
+            {
                 order.push_back(&knob->getSlider());
+                if (auto* corner = knob->getCornerButton())
+                    order.push_back(corner);
+            }
             else if (component != nullptr)
                 order.push_back(component);
         }

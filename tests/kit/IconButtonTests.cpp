@@ -8,6 +8,8 @@
 namespace
 {
 
+constexpr int unknownKind = tw::IconKind::unlocked + 1;
+
 struct Rendered
 {
     juce::Image image;
@@ -64,7 +66,7 @@ protected:
 TEST_F(IconButtons, EveryKindDrawsItsOwnIcon)
 {
     std::vector<juce::Image> images;
-    for (int kind = tw::IconKind::undo; kind <= tw::IconKind::cross; ++kind)
+    for (int kind = tw::IconKind::undo; kind <= tw::IconKind::unlocked; ++kind)
     {
         const auto rendered = render(kind, 28);
         EXPECT_GT(rendered.lit, 15) << "kind " << kind;
@@ -87,7 +89,7 @@ TEST_F(IconButtons, RedoIsTheMirrorImageOfUndo)
 
 TEST_F(IconButtons, UnknownKindsDrawOnlyThePill)
 {
-    const auto pillOnly = render(13, 28);
+    const auto pillOnly = render(unknownKind, 28);
     EXPECT_TRUE(samePixels(pillOnly.image, render(-1, 28).image));
     EXPECT_EQ(pillOnly.lit, 0);
     EXPECT_FALSE(samePixels(pillOnly.image, render(tw::IconKind::dice, 28).image));
@@ -96,7 +98,7 @@ TEST_F(IconButtons, UnknownKindsDrawOnlyThePill)
 
 TEST_F(IconButtons, PillFromTwentyOnePixelsOffDarkUnlessSwitchedOff)
 {
-    const auto pillPixel = [&](int size, bool pill) { return render(13, size, false, false, pill).image.getPixelAt(size / 2, size / 2); };
+    const auto pillPixel = [&](int size, bool pill) { return render(unknownKind, size, false, false, pill).image.getPixelAt(size / 2, size / 2); };
     const auto background = juce::Colour(tw::palette::window);
     EXPECT_EQ(pillPixel(20, true), background);
     EXPECT_NE(pillPixel(21, true), background);
@@ -112,8 +114,8 @@ TEST_F(IconButtons, PressingLowersTheIconByHalfAPixelAndDarkensThePill)
     const auto down = render(tw::IconKind::plus, 40, false, true, false);
     EXPECT_NEAR(down.centreY - up.centreY, 0.5f, 0.1f);
 
-    const auto pillUp = render(13, 40, false, false).image.getPixelAt(20, 8);
-    const auto pillDown = render(13, 40, false, true).image.getPixelAt(20, 8);
+    const auto pillUp = render(unknownKind, 40, false, false).image.getPixelAt(20, 8);
+    const auto pillDown = render(unknownKind, 40, false, true).image.getPixelAt(20, 8);
     EXPECT_LT(pillDown.getBrightness(), pillUp.getBrightness()); // the pressed pill is darker at the top
 }
 

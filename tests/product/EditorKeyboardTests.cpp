@@ -3,6 +3,7 @@
 // accessibility tree reads every control completely, the help bar follows the focus, and the
 // focus ring shows only when the keyboard moved the focus. Keys go through the editor's window.
 #include "EditorUseFixture.h"
+#include "framework/editor/MixLockButton.h"
 #include "framework/editor/RandomAmountLabel.h"
 #include "kit/ChoiceButtons.h"
 #include "kit/KeyboardFocus.h"
@@ -35,6 +36,8 @@ protected:
         for (const auto& [cell, button] : editor->getSectionDice().getDice())
             if (button.get() == c)
                 return "dice " + cell;
+        if (dynamic_cast<ambient::MixLockButton*>(c) != nullptr)
+            return "mix lock";
         for (auto* level = c; level != nullptr && level != editor.get(); level = level->getParentComponent())
             if (const auto id = level->getProperties()[tw::keys::parameterID].toString(); id.isNotEmpty())
                 return id;
@@ -91,12 +94,12 @@ struct GestureCount : juce::AudioProcessorParameter::Listener
     int begins = 0, ends = 0;
 };
 
-const juce::StringArray readingOrder { "prev",   "preset",   "next",      "save",     "rate",
+const juce::StringArray readingOrder { "compare", "copy",    "prev",   "preset",   "next",      "save",     "rate",
                                        "undo",   "redo",     "Random",    "amount",   "dice decay-section$dice",
                                        "decay",  "blur",     "shimmer",   "interval", "freeze",
                                        "dice space$dice", "size", "predelay", "diffusion", "dice tone$dice",
                                        "damping", "lowcut",  "highcut",   "dice motion$dice", "flutter",
-                                       "mod",    "mix",      "output" };
+                                       "mod",    "mix",      "mix lock", "output" };
 
 //==============================================================================
 TEST_F(EditorKeys, TabWalksEveryControlInReadingOrderAndRoundAgain)
@@ -110,12 +113,12 @@ TEST_F(EditorKeys, TabWalksEveryControlInReadingOrderAndRoundAgain)
         press(juce::KeyPress::tabKey);
         walked.add(focused());
     }
-    EXPECT_EQ(walked.joinIntoString(", "), readingOrder.joinIntoString(", ") + ", prev");
+    EXPECT_EQ(walked.joinIntoString(", "), readingOrder.joinIntoString(", ") + ", compare");
 
     press(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
     EXPECT_EQ(focused(), "output"); // backwards round the end, still inside the editor
     press(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
-    EXPECT_EQ(focused(), "mix");
+    EXPECT_EQ(focused(), "mix lock");
 
     // Controls that cannot act are passed over: the interval strip without shimmer.
     setPlain("shimmer", 0.0f);
@@ -285,6 +288,39 @@ TEST_F(EditorKeys, ChoicesAndButtonsAnswerTheirKeysAsOneUndoStepEach)
 }
 
 //==============================================================================
+TEST_F(EditorKeys, ThePairSwitchesWithTheArrowsAndCopyAndLockAnswerSpaceAndReturn)
+{
+    processor.setCurrentProgram(1);
+    ASSERT_TRUE(tabTo("compare"));
+    const auto steps = processor.getHistoryPosition();
+    press(juce::KeyPress::rightKey);
+    EXPECT_EQ(processor.getActiveSlot(), 1);
+    EXPECT_EQ(processor.getHistoryPosition(), steps + 1);
+    EXPECT_EQ(readerOf(editor->getCompareBar().getSlots())->getValueInterface()->getCurrentValueAsString(), "B");
+    press(juce::KeyPress::rightKey); // past the end: nothing
+    EXPECT_EQ(processor.getHistoryPosition(), steps + 1);
+    processor.setCurrentProgram(2); // B changes
+    press(juce::KeyPress::homeKey);
+    EXPECT_EQ(processor.getActiveSlot(), 0);
+    EXPECT_EQ(processor.getCurrentProgram(), 1);
+
+    press(juce::KeyPress::tabKey);
+    EXPECT_EQ(focused(), "copy");
+    press(juce::KeyPress::returnKey); // A onto B
+    press(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier);
+    press(juce::KeyPress::endKey);
+    EXPECT_EQ(processor.getActiveSlot(), 1);
+    EXPECT_EQ(processor.getCurrentProgram(), 1) << "B is A's copy";
+
+    ASSERT_TRUE(tabTo("mix lock"));
+    press(juce::KeyPress::spaceKey);
+    EXPECT_TRUE(processor.isMixLocked());
+    EXPECT_TRUE(readerOf(*knob("mix").getCornerButton())->getCurrentState().isChecked());
+    press(juce::KeyPress::returnKey);
+    EXPECT_FALSE(processor.isMixLocked());
+}
+
+//==============================================================================
 TEST_F(EditorKeys, ScreenReadersReadEveryControlCompletely)
 {
     enableUndoAndRedo();
@@ -327,6 +363,11 @@ TEST_F(EditorKeys, ScreenReadersReadEveryControlCompletely)
           "Interval of the shimmer" },
         { "switch", editor->findComponent("freeze"), juce::AccessibilityRole::button, "Freeze", "Off",
           "Hold the current cloud forever" },
+        { "A/B pair", &editor->getCompareBar().getSlots(), juce::AccessibilityRole::group, "A/B compare", "A",
+          "Switch between two sounds, A and B: both are kept with the project (arrow keys switch)" },
+        { "copy", &editor->getCompareBar().getCopyButton(), juce::AccessibilityRole::button, "Copy A to B", nullptr,
+          "Make B the same sound as A (undo takes it back)" },
+        { "mix lock", knob("mix").getCornerButton(), juce::AccessibilityRole::button, "Mix lock", "Off", nullptr },
         { "preset name", &barButton("preset"), juce::AccessibilityRole::comboBox, "Preset", "Init, edited", // the Vary range above
           "Click to browse factory and user presets" },
         { "preset step", &barButton("next"), juce::AccessibilityRole::button, "Next preset", nullptr, "" },

@@ -145,14 +145,14 @@ void drawIcons(juce::Graphics& g, juce::Component& light, juce::Component& dark)
     {
         auto& parent = row == 0 ? light : dark;
         const auto y = top + 18 + row * 50;
-        for (int kind = 0; kind <= tw::IconKind::cross; ++kind)
+        for (int kind = 0; kind <= tw::IconKind::unlocked; ++kind)
         {
             auto& small = *icons.emplace_back(std::make_unique<tw::IconButton>("icon", kind));
             parent.addAndMakeVisible(small);
-            small.setBounds(12 + kind * 26, y + 4, 20, 20);
+            small.setBounds(10 + kind * 24, y + 4, 20, 20);
             auto& large = *icons.emplace_back(std::make_unique<tw::IconButton>("icon", kind));
             parent.addAndMakeVisible(large);
-            large.setBounds(370 + kind * 30, y, 28, 28);
+            large.setBounds(376 + kind * 25, y, 28, 28);
         }
     }
     for (auto& icon : icons)

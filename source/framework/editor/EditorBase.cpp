@@ -24,11 +24,12 @@ EditorBase::EditorBase(BaseProcessor& p)
       lookAndFeel(p.getAccentColour()),
       presetBar(p),
       randomBar(p),
+      compareBar(p),
       keyboard(*this, p, [this] { return readingOrder(); }),
       backdropCache(&BackdropCache::shared())
 {
     setLookAndFeel(&lookAndFeel);
-    for (auto* bar : std::initializer_list<juce::Component*> { &presetBar, &randomBar })
+    for (auto* bar : std::initializer_list<juce::Component*> { &compareBar, &presetBar, &randomBar })
     {
         addAndMakeVisible(*bar);
         tw::setProperty(*bar, tw::keys::onDark, true);
@@ -73,7 +74,11 @@ std::vector<juce::Component*> EditorBase::contentReadingOrder() { return {}; }
 //==============================================================================
 std::vector<juce::Component*> EditorBase::readingOrder()
 {
-    auto order = presetBar.readingOrder();
+    std::vector<juce::Component*> order;
+    if (compareBar.isVisible())
+        order = compareBar.readingOrder();
+    for (auto* control : presetBar.readingOrder())
+        order.push_back(control);
     for (auto* control : randomBar.readingOrder())
         order.push_back(control);
     for (auto* control : contentReadingOrder())
@@ -228,6 +233,8 @@ void EditorBase::placeHeader(float s, bool layoutDriven)
                                       baseProcessor.getProductKey() });
     presetBar.setBounds(rects.presetBar);
     randomBar.setBounds(rects.randomBar);
+    compareBar.setBounds(rects.compareBar);
+    compareBar.setVisible(!rects.compareBar.isEmpty());
     helpBar.setScale(s);
     helpBar.repaint();
     helpBar.setBounds(rects.helpBar);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "AmbientLookAndFeel.h"
+#include "CompareBar.h"
 #include "EditorKeyboard.h"
 #include "HeaderPainter.h"
 #include "PresetBar.h"
@@ -45,8 +46,8 @@ public:
     // take no keyboard focus are read by screen readers and skipped by Tab.
     virtual std::vector<juce::Component*> contentReadingOrder();
 
-    // Everything a keyboard or a screen reader walks, in order: the preset bar, the random bar,
-    // then the content.
+    // Everything a keyboard or a screen reader walks, in order: the A/B pair (where shown), the
+    // preset bar, the random bar, then the content.
     std::vector<juce::Component*> readingOrder();
     EditorKeyboard& getKeyboard() { return keyboard; }
 
@@ -62,6 +63,7 @@ public:
     juce::Rectangle<int> getDropHighlight() const { return dropHighlight; }
 
     PresetBar& getPresetBar() { return presetBar; }
+    CompareBar& getCompareBar() { return compareBar; }
     RandomBar& getRandomBar() { return randomBar; }
     tw::HelpBar& getHelpBar() { return helpBar; }
     const tw::SectionDice& getSectionDice() const { return sectionDice; }
@@ -119,6 +121,7 @@ private:
     LookAndFeel lookAndFeel;
     PresetBar presetBar;
     RandomBar randomBar;
+    CompareBar compareBar;
     juce::TextButton advancedButton { "Advanced" };
     tw::HelpBar helpBar;
     int layoutWidth = 800, layoutHeight = 500;

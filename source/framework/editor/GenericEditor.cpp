@@ -1,6 +1,7 @@
 #include "GenericEditor.h"
 
 #include "Knob.h"
+#include "MixLockButton.h"
 #include "ParamButton.h"
 #include "ParamChoice.h"
 #include "framework/processor/BaseProcessor.h"
@@ -19,7 +20,10 @@ std::unique_ptr<juce::Component> makeControl(BaseProcessor& processor, juce::Ran
         return std::make_unique<ParamChoice>(processor, id); // with its caption's name and help
     if (dynamic_cast<juce::AudioParameterBool*>(&parameter) != nullptr)
         return std::make_unique<ParamButton>(processor, id, juce::String());
-    return std::make_unique<Knob>(processor, id, juce::String());
+    auto knob = std::make_unique<Knob>(processor, id, juce::String());
+    if (id == SoundSession::lockedParameter)
+        knob->setCornerButton(std::make_unique<MixLockButton>(processor)); // the mix lock's toggle
+    return knob;
 }
 } // namespace
 
@@ -92,7 +96,11 @@ std::vector<juce::Component*> GenericEditor::contentReadingOrder()
     for (auto& control : controls)
     {
         if (auto* knob = dynamic_cast<Knob*>(control.get()))
+        {
             order.push_back(&knob->getSlider());
+            if (auto* corner = knob->getCornerButton())
+                order.push_back(corner);
+        }
         else if (auto* choice = dynamic_cast<ParamChoice*>(control.get()))
             order.push_back(&choice->getComboBox());
         else

@@ -19,6 +19,9 @@ constexpr float markOnlyWidth = 56.2f;    // the brand mark alone, on narrow des
 constexpr float randomBarWidth = 248.0f;
 constexpr float barGap = 8.0f;            // between the preset bar and the random bar
 constexpr float presetBarMaxWidth = 244.0f;
+constexpr float compareBarWidth = 71.0f;  // two slots of 19, a gap of 3, the copy button of 30
+constexpr float compareClearance = 12.0f; // between the titles and the A/B pair
+constexpr float presetBarMinWidth = 220.0f; // what the preset bar keeps before the A/B pair goes
 
 HeaderRects layOutForLayout(const HeaderInput& in)
 {
@@ -29,10 +32,16 @@ HeaderRects layOutForLayout(const HeaderInput& in)
     if (d >= taglineDesignWidth && in.texts.subtitle.isNotEmpty())
         titleWidth += headerSubtitleFont(10.0f).getStringWidthFloat(in.texts.subtitle.toUpperCase()) + titlePadding;
 
-    const auto freeLeft = titleWidth + titleClearance;
+    auto freeLeft = titleWidth + titleClearance;
     const auto logoWidth = d >= brandLogoDesignWidth ? brandLogoWidth(12.5f) + logoMargin : markOnlyWidth;
     const auto freeRight = d - logoWidth;
     const auto randomReserve = randomBarWidth + barGap;
+    // The A/B pair right after the titles, while the preset bar keeps its room beside it.
+    const auto compareX = titleWidth + compareClearance;
+    const auto withCompare = compareX + compareBarWidth + barGap;
+    const auto showsCompare = freeRight - randomReserve - withCompare - barGap >= presetBarMinWidth;
+    if (showsCompare)
+        freeLeft = withCompare;
     const auto presetWidth = std::max(0.0f, std::min(freeRight - randomReserve - freeLeft - barGap, presetBarMaxWidth));
     // Centred in the window where the titles leave room, else right after them.
     const auto centred = 0.5f * d - 0.5f * presetWidth;
@@ -43,7 +52,8 @@ HeaderRects layOutForLayout(const HeaderInput& in)
     };
     const auto help = std::min(in.height, roundToEven(helpBarHeight * s));
     return { scaled(presetX, barTop, presetWidth, barHeight), scaled(freeRight - randomBarWidth, barTop, randomBarWidth, barHeight),
-             { 0, in.height - help, in.width, help } };
+             { 0, in.height - help, in.width, help },
+             showsCompare ? scaled(compareX, barTop, compareBarWidth, barHeight) : juce::Rectangle<int>() };
 }
 
 HeaderRects layOutGeneric(const HeaderInput& in)
@@ -124,6 +134,14 @@ PresetBarParts arrangePresetBar(int w, int h, bool centred)
     parts.next = { x0 + f - next, 0, next, h };
     parts.name = { x0, 0, f - next, h };
     return parts;
+}
+
+CompareBarParts arrangeCompareBar(int w, int h)
+{
+    const auto u = static_cast<float>(h) / 22.0f;
+    const auto slots = std::min(w, juce::roundToInt(38.0f * u));
+    const auto gap = std::min(w - slots, juce::roundToInt(3.0f * u));
+    return { { 0, 0, slots, h }, { slots + gap, 0, w - slots - gap, h } };
 }
 
 // Plain: from the left, undo, redo, a gap of h/2, Random (3h), a gap of h/3, the slider in the

@@ -2,7 +2,7 @@
 // any size and scale: pure functions for both kinds of editor, which the frame and the bars lay
 // themselves out with.
 // A layout-driven editor arranges its header in design units across the whole window and
-// rounds; the generic editor shares out the window's pixels from the right and truncates. Any
+// rounds, with the A/B pair between the titles and the preset bar where there is room; the generic editor shares out the window's pixels from the right and truncates. Any
 // thread; no component is read.
 #pragma once
 
@@ -24,6 +24,7 @@ struct HeaderInput
 struct HeaderRects
 {
     juce::Rectangle<int> presetBar, randomBar, helpBar;
+    juce::Rectangle<int> compareBar; // the A/B pair: empty where the header has no room for it
 };
 
 HeaderRects layOutHeader(const HeaderInput& input);
@@ -39,6 +40,13 @@ struct PresetBarParts
     juce::Rectangle<int> previous, name, next, save;
 };
 PresetBarParts arrangePresetBar(int width, int height, bool centred);
+
+// The A/B pair: two joined slot buttons, a gap, the copy button.
+struct CompareBarParts
+{
+    juce::Rectangle<int> slots, copy;
+};
+CompareBarParts arrangeCompareBar(int width, int height);
 
 struct RandomBarParts
 {

@@ -238,12 +238,26 @@ void Knob::updateCaption()
         repaint();
 }
 
+void Knob::setCornerButton(std::unique_ptr<juce::Component> button)
+{
+    cornerButton = std::move(button);
+    if (cornerButton != nullptr)
+        addAndMakeVisible(*cornerButton);
+    resized();
+}
+
 void Knob::resized()
 {
     const auto w = getWidth(), h = getHeight();
     if (cellMode)
     {
         const auto s = cell.referenceWidth > 0.0f ? static_cast<float>(w) / cell.referenceWidth : 0.0f;
+        if (cornerButton != nullptr)
+        {
+            // In the corner beside the dial, clear of it even in the small role's narrow cell.
+            const auto side = roundEven(12.0f * s);
+            cornerButton->setBounds(w - side - roundEven(1.0f * s), roundEven(s * cell.knobTop), side, side);
+        }
         const auto knob = roundEven(s * cell.knobSize);
         slider.setBounds(roundEven((static_cast<float>(w) - s * cell.knobSize) / 2.0f), roundEven(s * cell.knobTop), knob, knob);
         label.setBounds(0, roundEven(s * cell.captionTop), w, roundEven(s * cell.captionHeight));
@@ -259,6 +273,8 @@ void Knob::resized()
     }
 
     const auto hh = h / 7 < 13 ? 12 : h / 7;
+    if (cornerButton != nullptr)
+        cornerButton->setBounds(w - hh - 2, 2, hh, hh);
     const auto labelHeight = std::min(h, hh);
     label.setFont(tw::archivoFont(0.86f * static_cast<float>(hh)));
     label.setBounds(0, h - labelHeight, w, labelHeight);

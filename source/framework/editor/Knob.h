@@ -45,6 +45,9 @@ public:
     KnobValueEntry& getValueEntry() { return valueEntry; }
     juce::Label& getLabel() { return label; }
     juce::RangedAudioParameter* getParameter() const { return parameter; }
+    // A small button in the cell's top right corner (the Mix knob's padlock); the knob owns it.
+    void setCornerButton(std::unique_ptr<juce::Component> button);
+    juce::Component* getCornerButton() const { return cornerButton.get(); }
     BaseProcessor& getProcessor() const { return processor; }
     const juce::String& getCaptionName() const { return name; }
 
@@ -100,6 +103,7 @@ private:
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
     BaseProcessor& processor;
     juce::RangedAudioParameter* parameter = nullptr;
+    std::unique_ptr<juce::Component> cornerButton;
     KnobValueEntry valueEntry { [this] { return valueText(); }, [this](const juce::String& text) { applyTypedValue(text); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Knob)

@@ -2,11 +2,18 @@
 
 #include "Knob.h"
 
+#include "framework/processor/BaseProcessor.h"
+
 namespace ambient
 {
 
 namespace
 {
+bool isLockedParameter(const Knob& knob)
+{
+    return knob.getParameter() != nullptr && knob.getParameter()->getParameterID() == SoundSession::lockedParameter;
+}
+
 // The host's items, copied in with their own actions (the host runs them when chosen).
 void addHostItems(juce::PopupMenu& menu, Knob& knob)
 {
@@ -44,6 +51,11 @@ juce::PopupMenu KnobMenu::build(Knob& knob)
     }
     menu.addItem(resetValue, "Reset to default", enabled);
     menu.addItem(typeValue, "Type a value...", enabled && knob.getValueEntry().isVisible());
+    if (isLockedParameter(knob))
+    {
+        menu.addSeparator();
+        menu.addItem(lockMix, "Lock mix", enabled, knob.getProcessor().isMixLocked());
+    }
     addHostItems(menu, knob);
     return menu;
 }
@@ -76,6 +88,8 @@ void KnobMenu::handle(Knob& knob, int item)
         slider.setValueAsEdit(slider.getDoubleClickReturnValue()); // one undo step, as the keys' Home
     else if (item == typeValue)
         knob.getValueEntry().open(true);
+    else if (item == lockMix && isLockedParameter(knob))
+        knob.getProcessor().setMixLocked(!knob.getProcessor().isMixLocked());
 }
 
 } // namespace ambient

@@ -1,7 +1,8 @@
 // The menu a right-click (or the context-menu key, or Shift+F10) opens on a knob: the Vary range
 // in a few steps and "Adjust..." (the next plain drag sets the range: the one way to set it where
 // the window manager takes Alt+drag for itself), reset to the default, type a value, and the
-// host's own items for the parameter (automation, MIDI learn) where the host offers them.
+// host's own items for the parameter (automation, MIDI learn) where the host offers them; on the
+// Mix knob also "Lock mix".
 // Message thread.
 #pragma once
 
@@ -25,6 +26,7 @@ public:
         adjustRange = 20,
         resetValue,
         typeValue,
+        lockMix, // the Mix knob's: the processor's mix lock
         hostItemBase = 1000
     };
     static constexpr float varySteps[] = { 0.05f, 0.10f, 0.25f, 0.50f };

@@ -58,17 +58,25 @@ TEST(GenericEditor, TheKeyboardReachesEveryControlInGridOrder)
 {
     halcyra::Halcyra processor;
     auto editor = genericEditorOn(processor);
-    const auto order = editor->readingOrder();
-    // After the header's controls, each control of the grid by what takes its focus.
-    ASSERT_GE(order.size(), editor->getControls().size());
-    const auto grid = order.end() - static_cast<std::ptrdiff_t>(editor->getControls().size());
-    for (size_t i = 0; i < editor->getControls().size(); ++i)
+    const auto& controls = editor->getControls();
+    // After the header's controls, each control of the grid by what takes its focus: its own
+    // stop, and the Mix knob's padlock after its dial.
+    std::vector<int> reached;
+    for (auto* entry : editor->readingOrder())
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (entry == controls[i].get() || controls[i]->isParentOf(entry))
+            {
+                EXPECT_TRUE(entry->getWantsKeyboardFocus()) << i;
+                reached.push_back(static_cast<int>(i));
+            }
+    std::vector<int> expected;
+    for (int i = 0; i < static_cast<int>(controls.size()); ++i)
     {
-        auto* control = editor->getControls()[i].get();
-        auto* entry = grid[static_cast<std::ptrdiff_t>(i)];
-        EXPECT_TRUE(entry == control || control->isParentOf(entry)) << i;
-        EXPECT_TRUE(entry->getWantsKeyboardFocus()) << i;
+        expected.push_back(i);
+        if (processor.getParameters()[i]->getName(64) == "Mix")
+            expected.push_back(i); // the padlock
     }
+    EXPECT_EQ(reached, expected);
 }
 
 TEST(GenericEditor, GridColumnsFollowTheNumberOfControls)

@@ -80,6 +80,15 @@ void expectBarsWhereItSays(ambient::EditorBase& editor, ambient::BaseProcessor& 
         EXPECT_EQ(editor.getPresetBar().getBounds(), rects.presetBar);
         EXPECT_EQ(editor.getRandomBar().getBounds(), rects.randomBar);
         EXPECT_EQ(editor.getHelpBar().getBounds(), rects.helpBar);
+        EXPECT_EQ(editor.getCompareBar().isVisible(), !rects.compareBar.isEmpty());
+        if (!rects.compareBar.isEmpty())
+        {
+            EXPECT_EQ(editor.getCompareBar().getBounds(), rects.compareBar);
+            auto& compare = editor.getCompareBar();
+            const auto c = ambient::arrangeCompareBar(compare.getWidth(), compare.getHeight());
+            EXPECT_EQ(compare.getSlots().getBounds(), c.slots);
+            EXPECT_EQ(compare.getCopyButton().getBounds(), c.copy);
+        }
         expectBarPartsWhereItSays(editor, layoutDriven);
     }
 }
@@ -121,10 +130,42 @@ TEST(HeaderGeometry, BarsStayInTheBandClearOfTheTitlesAndOfEachOther)
             }
             EXPECT_GE(static_cast<float>(r.presetBar.getX()), titlesRight);
             EXPECT_LE(r.presetBar.getRight(), r.randomBar.getX());
+            // The product's design has room for the A/B pair at every scale; the generic editor has none.
+            EXPECT_EQ(r.compareBar.isEmpty(), !layoutDriven);
+            if (layoutDriven)
+            {
+                EXPECT_GE(static_cast<float>(r.compareBar.getX()), titlesRight);
+                EXPECT_LT(r.compareBar.getRight(), r.presetBar.getX());
+                EXPECT_EQ(r.compareBar.getY(), r.presetBar.getY());
+                EXPECT_EQ(r.compareBar.getHeight(), r.presetBar.getHeight());
+            }
             EXPECT_LT(r.randomBar.getRight(), width); // the brand's place at the right stays free
             EXPECT_EQ(r.helpBar, juce::Rectangle<int>(0, height - r.helpBar.getHeight(), width, r.helpBar.getHeight()));
             EXPECT_GT(r.helpBar.getHeight(), 0);
         }
+}
+
+// Narrower designs: the pair goes before the preset bar has less than 220 design units.
+TEST(HeaderGeometry, ThePairGivesWayOnNarrowDesignsAndThePresetBarKeepsItsRoom)
+{
+    const ambient::HeaderTexts texts { "Velorin", "Shimmer cloud reverb" };
+    bool shown = false, hidden = false;
+    for (int design = 560; design <= 1200; design += 8)
+    {
+        SCOPED_TRACE(design);
+        const auto r = ambient::layOutHeader({ design, 400, 1.0f, design, true, texts, "Halcyra" });
+        EXPECT_GT(r.presetBar.getWidth(), 0);
+        if (r.compareBar.isEmpty())
+        {
+            hidden = true;
+            continue;
+        }
+        shown = true;
+        EXPECT_GE(r.presetBar.getWidth(), 220);
+        EXPECT_LT(r.compareBar.getRight(), r.presetBar.getX());
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(hidden);
 }
 
 } // namespace
