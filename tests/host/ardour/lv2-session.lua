@@ -1,6 +1,6 @@
--- The LV2 in an Ardour session. With VELORIN_STEP=save: a factory preset loaded from Ardour's
--- preset list, two parameters set on their control ports, the session saved. With
--- VELORIN_STEP=open: the saved session opened. Each step prints every parameter's value as
+-- The LV2 in an Ardour session. With VELORIN_STEP=save: a preset loaded from Ardour's preset list
+-- (a factory preset by its number, or any preset by its URI), two parameters set on their control
+-- ports, the session saved. With VELORIN_STEP=open: the saved session opened. Each step prints every parameter's value as
 -- Ardour holds it ("<step> <name> <value>"), then "<step> done". One step per run: closing a
 -- session and opening another in one run of the headless tool sometimes never returns.
 -- Run by ardour7-lua with the "None (Dummy)" backend.
@@ -26,7 +26,8 @@ if step == "save" then
   assert(not processor:isnil(), "plug-in not found")
   assert(tracks:front():add_processor_by_index(processor, 0, nil, true), "plug-in not added")
   local plugin = processor:to_insert():plugin(0)
-  local preset = plugin:preset_by_uri(uri .. ":preset" .. os.getenv("VELORIN_PRESET"))
+  local chosen = os.getenv("VELORIN_PRESET")
+  local preset = plugin:preset_by_uri(chosen:find(":") and chosen or (uri .. ":preset" .. chosen))
   assert(preset, "no preset")
   assert(plugin:load_preset(preset), "preset not loaded")
   ARDOUR.LuaAPI.usleep(200000)
