@@ -480,7 +480,10 @@ TEST_F(EditorKeys, TheFocusRingShowsOnlyWhenTheKeyboardMovedTheFocus)
                            { "next", &barButton("next") },
                            { "save", &barButton("save") },
                            { "undo", &barButton("undo") },
-                           { "redo", &barButton("redo") } };
+                           { "redo", &barButton("redo") },
+                           { "compare", &editor->getCompareBar().getSlots() },
+                           { "copy", &editor->getCompareBar().getCopyButton() },
+                           { "mix lock", knob("mix").getCornerButton() } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.control);

@@ -274,6 +274,60 @@ TEST_F(ThreadedUse, StateRestoresFromAHostThreadWhileTheEditorSetsVaryRanges)
 // processor there (as LV2 and VST3 hosts on Linux do, while the plug-in's message thread runs):
 // the work the processor handed to the message thread must never run on a processor being
 // destroyed.
+// The A/B slots and the lock are read by a host thread saving state and written by one restoring
+// it while the editor switches and copies: every saved document names a slot and holds a whole
+// other sound, and the lock ends as the last restore left it.
+TEST_F(ThreadedUse, SlotsSwitchWhileAHostThreadSavesAndRestoresThem)
+{
+    juce::MemoryBlock withSlots, plain;
+    {
+        halcyra::Halcyra other;
+        other.getStateInformation(plain);
+        other.setCurrentProgram(3);
+        other.selectSlot(halcyra::Halcyra::slotB);
+        other.setCurrentProgram(5);
+        other.setMixLocked(true);
+        other.getStateInformation(withSlots);
+    }
+
+    AudioThread audio(processor);
+    std::atomic<bool> hostDone { false };
+    std::atomic<int> brokenDocuments { 0 };
+    std::thread host([&] {
+        for (int round = 0; round < 200; ++round)
+        {
+            const auto& state = round % 2 == 0 ? withSlots : plain;
+            processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+            juce::MemoryBlock saved;
+            processor.getStateInformation(saved);
+            const auto document = juce::AudioProcessor::getXmlFromBinary(saved.getData(), static_cast<int>(saved.getSize()));
+            const auto* compare = document != nullptr ? document->getChildByName("COMPARE") : nullptr;
+            if (document == nullptr || (compare != nullptr && compare->getChildByName("PARAMS") == nullptr))
+                ++brokenDocuments;
+        }
+        processor.setStateInformation(withSlots.getData(), static_cast<int>(withSlots.getSize()));
+        hostDone = true;
+    });
+
+    for (int round = 0; !hostDone; ++round)
+    {
+        if (round % 3 == 2)
+            processor.copyActiveSlotToOther();
+        else
+            processor.selectSlot(round % 2);
+        if (round % 8 == 0)
+            test::pumpMessages(1);
+    }
+    host.join();
+    test::pumpMessages(20);
+    audio.stop();
+
+    EXPECT_EQ(brokenDocuments, 0);
+    EXPECT_TRUE(processor.isMixLocked());
+    EXPECT_TRUE(audio.everythingFinite());
+    expectEffectiveValuesInRange();
+}
+
 TEST(ThreadedLifetime, ProcessorsDestroyedOnAHostThreadWhileTheirDeferredWorkRuns)
 {
     juce::MemoryBlock state;
@@ -373,8 +427,9 @@ void recordOffThreadEntry(const char* entry)
 TEST(ThreadRules, EveryMessageThreadEntrySaysSoWhenAHostThreadEntersIt)
 {
     halcyra::Halcyra processor;
-    const std::set<std::string> entries { "applySnapshot", "canRedo", "canUndo", "identifyAsPreset", "loadUserPreset",
-                                          "performUndoable", "pushUndoSnapshot", "randomize", "randomizeSection", "redo",
+    const std::set<std::string> entries { "applySnapshot", "canRedo", "canUndo", "copyActiveSlotToOther",
+                                          "identifyAsPreset", "loadUserPreset", "performUndoable", "pushUndoSnapshot",
+                                          "randomize", "randomizeSection", "redo", "selectSlot",
                                           "soundDiffersFromPreset", "startHistory", "undo" };
     const auto enterEach = [&processor] {
         processor.applySnapshot(processor.makeSnapshot());
@@ -382,6 +437,8 @@ TEST(ThreadRules, EveryMessageThreadEntrySaysSoWhenAHostThreadEntersIt)
         processor.pushUndoSnapshot();
         processor.canRedo();
         processor.canUndo();
+        processor.copyActiveSlotToOther();
+        processor.selectSlot(processor.getActiveSlot()); // the slot it is on: nothing else happens
         processor.identifyAsPreset("Named");
         processor.loadUserPreset(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("no such.twpreset"));
         processor.randomize();
