@@ -39,14 +39,12 @@ CompareBar::CompareBar(BaseProcessor& owner) : processor(owner)
     tw::setHelp(slots, "A/B compare",
                 "Switch between two sounds, A and B: both are kept with the project (arrow keys switch)");
     processor.addChangeListener(this);
-    startTimer(250);
     refresh();
 }
 
 CompareBar::~CompareBar()
 {
     processor.removeChangeListener(this);
-    stopTimer();
 }
 
 void CompareBar::refresh()

@@ -1,7 +1,8 @@
 // The A/B pair in the editor's header: "A | B" switches between the processor's two sound slots
 // and the copy button ("A→B" while A is active) copies the active sound onto the other; each is
 // one undo step. Like the other bars it keeps no sound state: it refreshes from the processor on
-// every change broadcast and four times a second. Message thread.
+// every change broadcast (every change of the slots broadcasts one: switches, copies, undo, redo
+// and restores). Message thread.
 #pragma once
 
 #include "kit/ChoiceButtons.h"
@@ -13,7 +14,7 @@ namespace ambient
 
 class BaseProcessor;
 
-class CompareBar : public juce::Component, public juce::ChangeListener, private juce::Timer
+class CompareBar : public juce::Component, public juce::ChangeListener
 {
 public:
     explicit CompareBar(BaseProcessor& processor);
@@ -33,8 +34,6 @@ public:
     static juce::String copyText(int activeSlot);
 
 private:
-    void timerCallback() override { refresh(); }
-
     BaseProcessor& processor;
     tw::ChoiceButtons slots { { "A", "B" }, false };
     juce::TextButton copyButton;
