@@ -125,7 +125,8 @@ TEST_F(CompareUse, ThePadlockKeepsTheMixThroughPresetsAndTheKnobMenuLocksToo)
     test::pumpMessages(settleMs);
     EXPECT_FALSE(processor.isMixLocked());
     EXPECT_FALSE(padlock().getToggleState());
-    for (juce::PopupMenu::MenuItemIterator it(ambient::KnobMenu::build(knob("decay"))); it.next();)
+    const auto decayMenu = ambient::KnobMenu::build(knob("decay"));
+    for (juce::PopupMenu::MenuItemIterator it(decayMenu); it.next();)
         EXPECT_NE(it.getItem().itemID, ambient::KnobMenu::lockMix) << "only the Mix knob locks";
 }
 
