@@ -81,12 +81,7 @@ void SoundSession::restoreCompare(const juce::ValueTree& child)
     for (const auto& attribute : { names::preset, names::presetName, names::randomAmount, names::editorScale, names::mixLock })
         sound.removeProperty(attribute, nullptr);
     removeChildrenNamed(sound, names::compare);
-    auto reference = std::make_shared<juce::MemoryBlock>();
-    {
-        juce::MemoryOutputStream out(*reference, false);
-        sound.writeToStream(out);
-    }
-    identity.sound = std::move(reference);
+    identity.sound = compactForm(sound);
 
     const auto active = readNumber(child.getProperty(names::active, slotA)) == slotB ? slotB : slotA;
     setCompare({ active, std::make_shared<const SoundSlot>(SoundSlot { std::move(sound), std::move(identity) }) });

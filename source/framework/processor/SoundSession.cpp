@@ -50,14 +50,18 @@ void SoundSession::showIdentity(PresetIdentity identity)
         processor.updateHostDisplay(juce::AudioProcessorListener::ChangeDetails().withProgramChanged(true));
 }
 
+std::shared_ptr<const juce::MemoryBlock> SoundSession::compactForm(const juce::ValueTree& sound)
+{
+    auto block = std::make_shared<juce::MemoryBlock>();
+    juce::MemoryOutputStream out(*block, false);
+    sound.writeToStream(out);
+    out.flush();
+    return block;
+}
+
 PresetIdentity SoundSession::identityOfCurrentSound(int program, const juce::String& name, const juce::File& file)
 {
-    auto sound = std::make_shared<juce::MemoryBlock>();
-    {
-        juce::MemoryOutputStream out(*sound, false);
-        makeSnapshot().writeToStream(out);
-    }
-    return { program, name, file, std::move(sound) };
+    return { program, name, file, compactForm(makeSnapshot()) };
 }
 
 void SoundSession::identifyAsPreset(const juce::String& name, const juce::File& file)

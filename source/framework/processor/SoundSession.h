@@ -168,6 +168,7 @@ private:
     void setPresetIdentity(PresetIdentity identity);
     void showIdentity(PresetIdentity identity); // and tells the host when the program changes
     PresetIdentity identityOfCurrentSound(int program, const juce::String& name, const juce::File& file);
+    static std::shared_ptr<const juce::MemoryBlock> compactForm(const juce::ValueTree& sound);
     juce::ValueTree initialSound(const juce::ValueTree& snapshot);
     void randomizeWhere(const std::function<bool(const juce::String&)>& chosen);
     void applySound(const juce::ValueTree& snapshot, bool keepLocked);
