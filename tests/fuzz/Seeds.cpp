@@ -82,15 +82,20 @@ void writeSeedsIfAsked()
     const auto snapshot = root.getChildFile("snapshot");
     const auto screening = root.getChildFile("screening");
 
-    halcyra::Halcyra fresh, varied;
+    halcyra::Halcyra fresh, varied, compared;
     varied.setCurrentProgram(7);
     auto& vary = varied.getVaryModulator();
     vary.setRange(vary.indexOf("size"), 0.25f);
     vary.setRateIndex(4);
+    // Both A/B slots set apart, B live, the mix locked: the state's nested document.
+    compared.setCurrentProgram(3);
+    compared.selectSlot(halcyra::Halcyra::slotB);
+    compared.setCurrentProgram(5);
+    compared.setMixLocked(true);
     pumpMessages();
 
     int n = 0;
-    for (auto* processor : { &fresh, &varied })
+    for (auto* processor : { &fresh, &varied, &compared })
     {
         const auto document = save(*processor);
         const auto snapshotText = processor->makeSnapshot().createXml()->toString();

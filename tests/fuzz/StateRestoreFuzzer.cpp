@@ -1,7 +1,8 @@
 // The host state restore, from the whole block a VST3 host hands the plug-in: the client's trailer
 // split off and its bypass flag read as our copy of the client does, the rest given to the
-// processor. Nothing may crash, no value may leave its range, and what the
-// processor then saves must restore and save again to the same bytes.
+// processor. Nothing may crash, no value may leave its range, what the processor then saves must
+// restore and save again to the same bytes, and switching to the other A/B slot it brought keeps
+// every value in range too.
 #include "FuzzSupport.h"
 
 #include "framework/processor/Vst3StateTrailer.h"
@@ -33,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::pumpMessages();
     fuzz::requireSaneValues(processor);
     fuzz::requireStableSave(processor, mirror);
+    // The other A/B slot a state brings is applied only when the user switches to it.
+    processor.selectSlot(1 - processor.getActiveSlot());
+    fuzz::requireSaneValues(processor);
     fuzz::pumpMessages();
     return 0;
 }
