@@ -11,11 +11,7 @@ namespace tw
 
 namespace
 {
-using palette::Argb;
-using drawing::colour;
-using drawing::showsFocus;
-using drawing::timesAlpha;
-using drawing::vertical;
+using namespace drawing;
 
 bool enabledWithParents(const juce::Component& c)
 {

@@ -10,14 +10,7 @@
 namespace tw
 {
 
-namespace
-{
-using palette::Argb;
-using drawing::colour;
-using drawing::showsFocus;
-using drawing::timesAlpha;
-using drawing::vertical;
-} // namespace
+using namespace drawing;
 
 void LookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool down, int, int, int, int, juce::ComboBox& box)
 {
