@@ -273,8 +273,6 @@ void Knob::resized()
     }
 
     const auto hh = h / 7 < 13 ? 12 : h / 7;
-    if (cornerButton != nullptr)
-        cornerButton->setBounds(w - hh - 2, 2, hh, hh);
     const auto labelHeight = std::min(h, hh);
     label.setFont(tw::archivoFont(0.86f * static_cast<float>(hh)));
     label.setBounds(0, h - labelHeight, w, labelHeight);
@@ -282,6 +280,9 @@ void Knob::resized()
     const auto rest = h - labelHeight;
     const auto dial = std::max(0, std::min(static_cast<int>(4.4f * static_cast<float>(hh)), std::min(rest, w)));
     slider.setBounds((w - dial) / 2, std::max(0, rest - hh / 5 - dial), dial, dial);
+    // Beside the dial's top right corner, inside the knob.
+    if (cornerButton != nullptr)
+        cornerButton->setBounds(std::min(w - hh, slider.getRight()), slider.getY(), hh, hh);
 }
 
 void Knob::paint(juce::Graphics& g)
