@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <time.h>
 #include <thread>
 
 namespace juce
@@ -55,13 +56,24 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-double threadCpuSeconds()
+// What the calling thread has used so far: CPU seconds (user and kernel) and wake-ups (the
+// times it slept and was woken, which cost kernel time of their own).
+struct ThreadUse
 {
-    rusage usage {};
-    getrusage(RUSAGE_THREAD, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + 1.0e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
+    double cpuSeconds = 0.0, kernelSeconds = 0.0;
+    long wakeUps = 0;
+
+    static ThreadUse now()
+    {
+        rusage usage {};
+        getrusage(RUSAGE_THREAD, &usage);
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1.0e-6 * static_cast<double>(t.tv_usec); };
+        timespec cpu {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu); // the scheduler's own count, in nanoseconds
+        return { static_cast<double>(cpu.tv_sec) + 1.0e-9 * static_cast<double>(cpu.tv_nsec), seconds(usage.ru_stime),
+                 usage.ru_nvcsw };
+    }
+};
 
 // Noise in real time, a block every 256 samples at 48 kHz.
 void playInRealTime(halcyra::Halcyra& processor, std::atomic<bool>& running)
@@ -213,17 +225,19 @@ int main(int argc, char** argv)
         audio = std::thread([&] { playInRealTime(processor, running); });
 
     runMessages(2.0); // the window shows, every cache fills
-    const auto start = threadCpuSeconds();
+    const auto start = ThreadUse::now();
     CALLGRIND_START_INSTRUMENTATION; // under callgrind (--instr-atstart=no), only what follows counts
     runMessages(seconds);
     CALLGRIND_STOP_INSTRUMENTATION;
-    const auto used = threadCpuSeconds() - start;
+    const auto end = ThreadUse::now();
 
     running = false;
     if (audio.joinable())
         audio.join();
     editor.reset();
-    std::printf("%s at scale %.2f: message thread %.2f %% of a core over %.0f s\n", mode.toRawUTF8(), scale,
-                100.0 * used / seconds, seconds);
+    std::printf("%s at scale %.2f: message thread %.2f %% of a core over %.0f s (kernel %.2f %%, %.0f wake-ups a second)\n",
+                mode.toRawUTF8(), scale, 100.0 * (end.cpuSeconds - start.cpuSeconds) / seconds, seconds,
+                100.0 * (end.kernelSeconds - start.kernelSeconds) / seconds,
+                static_cast<double>(end.wakeUps - start.wakeUps) / seconds);
     return 0;
 }
