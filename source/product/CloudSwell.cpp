@@ -2,6 +2,7 @@
 #include "CloudSwellStyle.h"
 
 #include <cmath>
+#include <optional>
 
 namespace halcyra
 {
@@ -43,6 +44,14 @@ float CloudSwell::levelToY(float level, juce::Rectangle<float> plot)
 
 namespace
 {
+// Both rectangles' bounds; unlike a union it keeps a rectangle of no height (a flat line's).
+juce::Rectangle<float> enclosing(juce::Rectangle<float> a, juce::Rectangle<float> b)
+{
+    return juce::Rectangle<float>::leftTopRightBottom(std::min(a.getX(), b.getX()), std::min(a.getY(), b.getY()),
+                                                      std::max(a.getRight(), b.getRight()),
+                                                      std::max(a.getBottom(), b.getBottom()));
+}
+
 class TailAccessibility : public juce::AccessibilityHandler
 {
 public:
@@ -115,6 +124,8 @@ float CloudSwell::shimmerAt(int64_t count, int step) const
 // shows it, or freeze.
 // New points arrive a hundred times a second; the view shows them at the editor's cadence of
 // 33 ms, every other display refresh at 60 Hz, which halves what a playing editor paints.
+// New points alone rebuild the paths here and repaint only where the old and the new curves lie
+// (see changedArea): below both curves the area's fill stays as it was.
 void CloudSwell::advance(double dt)
 {
     sinceRepaint += dt;
@@ -131,10 +142,55 @@ void CloudSwell::advance(double dt)
     lastSeenFrozen = frozen;
     sinceRepaint = 0.0;
     ++repaintRequests;
-    if (onlyNewPoints)
-        repaint(curveArea(areasFor(static_cast<float>(getWidth()), static_cast<float>(getHeight()))));
-    else
+
+    const auto areas = areasFor(static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+    if (!onlyNewPoints || decay != pathDecay || areas.plot != pathPlot)
+    {
+        lastRepaintArea = getLocalBounds();
         repaint();
+        return;
+    }
+    const auto before = curveExtent();
+    rebuildPaths(count, decay, areas);
+    lastRepaintArea = changedArea(before, curveExtent(), areas);
+    for (const auto& area : lastRepaintArea)
+        repaint(area);
+}
+
+CloudSwell::CurveExtent CloudSwell::curveExtent() const
+{
+    if (wetLine.isEmpty())
+        return {};
+    const auto lines = shimmerLine.isEmpty() ? wetLine.getBounds() : enclosing(wetLine.getBounds(), shimmerLine.getBounds());
+    return { lines, headPoint, firstX, true };
+}
+
+// What differs between two builds of the curves: the band between their highest and lowest
+// points, widened by the glow's half width (and a pixel's rounding), and the box around both
+// heads with their glow. The area's sides stand at the first and last columns: when they move,
+// or a curve appears or goes, the band reaches down to the plot's bottom.
+juce::RectangleList<int> CloudSwell::changedArea(const CurveExtent& before, const CurveExtent& after, const Areas& areas)
+{
+    const auto whole = curveArea(areas);
+    if (!before.drawn && !after.drawn)
+        return {};
+    const auto u = areas.unit;
+    const auto lineMargin = 2.0f * u + 2.0f, headMargin = 7.0f * u + 2.0f;
+    std::optional<juce::Rectangle<float>> band, heads;
+    for (const auto* extent : { &before, &after })
+        if (extent->drawn)
+        {
+            const auto line = extent->lines.expanded(lineMargin);
+            const auto head = juce::Rectangle<float>(2.0f * headMargin, 2.0f * headMargin).withCentre(extent->head);
+            band = band ? enclosing(*band, line) : line;
+            heads = heads ? enclosing(*heads, head) : head;
+        }
+    const auto sidesMoved = before.drawn != after.drawn || before.firstX != after.firstX || before.head.x != after.head.x;
+    if (sidesMoved)
+        band = band->withBottom(static_cast<float>(whole.getBottom()));
+    juce::RectangleList<int> changed(band->getSmallestIntegerContainer().getIntersection(whole));
+    changed.add(heads->getSmallestIntegerContainer().getIntersection(whole));
+    return changed;
 }
 
 // Where the curves are drawn: the plot, widened by the head's glow.
@@ -167,8 +223,11 @@ void CloudSwell::paint(juce::Graphics& g)
 
     const auto areas = areasFor(w, h);
     paintDecayTexts(g, areas, decay, frozen);
+    // New points alone are taken up by advance, which repaints where they change the curves; a
+    // paint of only part of the view draws the curves that part was chosen for.
     const auto count = readWriteCount();
-    if (count != pathCount || decay != pathDecay || areas.plot != pathPlot)
+    const auto wholeCurves = g.getClipBounds().contains(curveArea(areas));
+    if (decay != pathDecay || areas.plot != pathPlot || (count != pathCount && wholeCurves))
         rebuildPaths(count, decay, areas);
     paintCurves(g, areas);
 }

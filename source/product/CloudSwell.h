@@ -68,6 +68,8 @@ public:
     // every other refresh of a 60 Hz display makes it).
     static constexpr double minRepaintInterval = 0.030;
     int getPathRebuilds() const { return pathRebuilds; }
+    // What the last advance asked to repaint, in view pixels (empty: nothing).
+    const juce::RectangleList<int>& getLastRepaintArea() const { return lastRepaintArea; }
 
 private:
     int64_t readWriteCount() const;
@@ -83,6 +85,16 @@ private:
     static juce::Rectangle<int> curveArea(const Areas& areas);
     juce::Rectangle<float> readoutArea(const Areas& areas) const;
     void rebuildPaths(int64_t count, float decay, const Areas& areas);
+    // Where a build of the curves drew: its lines' bounds, its head and its area's left side.
+    struct CurveExtent
+    {
+        juce::Rectangle<float> lines;
+        juce::Point<float> head;
+        float firstX = 0.0f;
+        bool drawn = false;
+    };
+    CurveExtent curveExtent() const;
+    static juce::RectangleList<int> changedArea(const CurveExtent& before, const CurveExtent& after, const Areas& areas);
     void paintCurves(juce::Graphics& g, const Areas& areas) const;
 
     const Meters& meters;
@@ -106,6 +118,7 @@ private:
     bool lastSeenFrozen = false;
 
     int staticRenders = 0, pathRebuilds = 0, repaintRequests = 0;
+    juce::RectangleList<int> lastRepaintArea;
     double sinceRepaint = 1.0;
 };
 

@@ -210,6 +210,73 @@ TEST_F(CloudSwellTest, AdvanceRepaintsOnlyForNewPoints)
     EXPECT_EQ(view.getPathRebuilds(), painted + 1);
 }
 
+// A playing editor repaints only the band where new points move the curves. What stays on the
+// screen from the frames before must then be what a whole repaint draws: a screen image kept from
+// frame to frame, painted only where the view asks, against the view painted whole, pixel for
+// pixel, at one and one and a half physical pixels per pixel.
+TEST_F(CloudSwellTest, NewPointsRepaintOnlyTheBandTheCurvesMoveIn)
+{
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        Meters playing;
+        CloudSwell tail(playing, [] { return 4.0f; }, [] { return 0.0f; });
+        tail.setSize(300, 48);
+        juce::Random random(7);
+        // Steady noise around -18 dB with a shimmer beneath, then a loud burst and a quiet spell.
+        auto write = [&](int points, float decibels)
+        {
+            for (int i = 0; i < points; ++i)
+            {
+                const auto index = static_cast<size_t>(playing.writeCount.load() % Meters::historyLength);
+                const auto level = std::pow(10.0f, (decibels + 3.0f * (random.nextFloat() - 0.5f)) / 20.0f);
+                playing.wetHistory[index] = level;
+                playing.shimmerHistory[index] = 0.3f * level;
+                playing.writeCount = playing.writeCount.load() + 1;
+            }
+        };
+        auto paintInto = [&](juce::Image& image, const juce::RectangleList<int>& area)
+        {
+            // As a window repaints: the area in whole pixels, cleared, then painted.
+            juce::RectangleList<int> physical;
+            for (const auto& r : area)
+                physical.add((r.toFloat() * scale).getSmallestIntegerContainer());
+            for (const auto& r : physical)
+                image.clear(r);
+            juce::Graphics g(image);
+            g.reduceClipRegion(physical);
+            g.addTransform(juce::AffineTransform::scale(scale));
+            tail.paintEntireComponent(g, false);
+        };
+        const auto pixels = (tail.getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+        write(500, -18.0f);
+        juce::Image screen(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+        paintInto(screen, tail.getLocalBounds());
+
+        const auto plotHeight = CloudSwell::areasFor(300.0f, 48.0f).plot.getHeight();
+        // Frame 0 follows the first build (the whole view); then 19 steady frames.
+        int narrowFrames = 0;
+        for (int frame = 0; frame < 48; ++frame)
+        {
+            write(3, frame >= 20 && frame < 24 ? -2.0f : (frame >= 36 ? -50.0f : -18.0f));
+            tail.advance(0.034);
+            const auto area = tail.getLastRepaintArea();
+            paintInto(screen, area);
+            if (frame > 0 && frame < 20 && static_cast<float>(area.getRectangle(0).getHeight()) < 0.6f * plotHeight)
+                ++narrowFrames;
+
+            juce::Image whole(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
+            paintInto(whole, tail.getLocalBounds());
+            int differing = 0;
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                    if (whole.getPixelAt(x, y) != screen.getPixelAt(x, y))
+                        ++differing;
+            ASSERT_EQ(differing, 0) << "scale " << scale << ", frame " << frame << ", band " << area.getBounds().toString();
+        }
+        EXPECT_EQ(narrowFrames, 19) << scale; // the steady frames before the burst repaint a narrow band only
+    }
+}
+
 TEST_F(CloudSwellTest, NewPointsShowAtTheEditorsCadenceNotEveryRefresh)
 {
     // A second of a 60 Hz display while the meter writes a window every 10 ms.
