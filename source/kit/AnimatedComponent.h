@@ -1,14 +1,10 @@
 // The kit's base for views that move on their own: calls advance(dt) once per display refresh,
-// and every 33 ms from a timer while refreshes are missing (hidden view, minimised window, a
-// platform that sends none). While refreshes arrive the timer only looks every 250 ms whether
-// they still do: a playing editor wakes no more often than it must. Message thread. A subclass
-// only overrides advance (and paint).
+// and every 33 ms while refreshes are missing (a RefreshTicker). An owner that refreshes several
+// views at once (an editor's tick) may take that over: its views then repaint in the same frame
+// as everything else it moves. Message thread. A subclass only overrides advance (and paint).
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
-#include <memory>
+#include "RefreshTicker.h"
 
 namespace tw
 {
@@ -16,8 +12,7 @@ namespace tw
 class AnimatedComponent : public juce::Component
 {
 public:
-    // Seconds on a monotonic clock; the default reads JUCE's high-resolution counter.
-    using Clock = std::function<double()>;
+    using Clock = RefreshTicker::Clock;
 
     explicit AnimatedComponent(Clock clockToUse = {});
     ~AnimatedComponent() override;
@@ -25,30 +20,20 @@ public:
     // The seconds since the previous call. By default the whole component is repainted.
     virtual void advance(double dt);
 
+    // From now on the owner calls advance; the view's own refresh and timer stop.
+    void takeRefreshesFromOwner() { ticker.reset(); }
+    bool isRefreshedByOwner() const { return ticker == nullptr; }
+
     // The two steps, as the display refresh and the timer drive them (open for tests).
-    // JUCE 7.0.5 gives display refreshes no timestamp: the refresh time is read from the clock.
     void displayRefreshed(double timestamp);
     void fallbackTick();
 
-    static constexpr int fallbackIntervalMs = 33, watchIntervalMs = 250;
-    bool isFallingBack() const { return fallbackTimer.getTimerInterval() == fallbackIntervalMs; }
+    static constexpr int fallbackIntervalMs = RefreshTicker::fallbackIntervalMs;
+    static constexpr int watchIntervalMs = RefreshTicker::watchIntervalMs;
+    bool isFallingBack() const { return ticker != nullptr && ticker->isFallingBack(); }
 
 private:
-    class FallbackTimer : public juce::Timer
-    {
-    public:
-        explicit FallbackTimer(AnimatedComponent& ownerToCall) : owner(ownerToCall) {}
-        void timerCallback() override { owner.fallbackTick(); }
-
-    private:
-        AnimatedComponent& owner;
-    };
-
-    double lastRefreshTime = 0.0;
-    double lastRefreshClock = 0.0;
-    Clock clock;
-    FallbackTimer fallbackTimer { *this };
-    std::unique_ptr<juce::VBlankAttachment> refreshAttachment;
+    std::unique_ptr<RefreshTicker> ticker;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AnimatedComponent)
 };

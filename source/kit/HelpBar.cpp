@@ -146,7 +146,7 @@ bool HelpBar::showFor(const juce::Component* underMouse)
     return true;
 }
 
-void HelpBar::timerCallback()
+void HelpBar::poll()
 {
     auto& desktop = juce::Desktop::getInstance();
     const juce::MouseInputSource* source = nullptr;

@@ -38,10 +38,15 @@ public:
     const juce::Component* subjectFor(const juce::Component* underMouse, const juce::Component* focused);
     const Shown& getShown() const { return shown; }
 
+    // One look at the mouse and the focus, as the bar's own 50 ms timer takes it. An owner that
+    // polls on the display's refresh calls takePollsFromOwner once and then poll: the timer stops.
+    void poll();
+    void takePollsFromOwner() { stopTimer(); }
+
     void paint(juce::Graphics& g) override;
 
 private:
-    void timerCallback() override;
+    void timerCallback() override { poll(); }
 
     juce::String idleText;
     Shown shown;

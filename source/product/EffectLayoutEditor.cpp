@@ -39,7 +39,6 @@ Editor::Editor(ambient::BaseProcessor& owner, tw::layout::LayoutDescription desc
 
 Editor::~Editor()
 {
-    stopTimer();
     namedComponents.clear();
     comboAttachments.clear();
     controls.clear();
@@ -109,6 +108,11 @@ std::unique_ptr<juce::Component> Editor::makeChoice(const tw::layout::LayoutCell
 
 void Editor::addView(const juce::String& name, std::unique_ptr<juce::Component> view)
 {
+    if (auto* animated = dynamic_cast<tw::AnimatedComponent*>(view.get()))
+    {
+        animated->takeRefreshesFromOwner();
+        animatedViews.push_back(animated);
+    }
     namedComponents[name] = view.get();
     addAndMakeVisible(*view);
     controls.push_back(std::move(view));
@@ -117,7 +121,6 @@ void Editor::addView(const juce::String& name, std::unique_ptr<juce::Component> 
 void Editor::finishConstruction()
 {
     initialiseLayout(layout);
-    startTimer(refreshIntervalMs);
     updateDependentControls();
 }
 
@@ -170,13 +173,15 @@ void Editor::updateDependentControls() {}
 // Every control repaints itself when what it shows changes (values, Vary ranges and drift,
 // toggles, enablement, new meter windows): the tick itself only updates dependent controls and
 // syncs the knobs, so an idle editor paints nothing.
-void Editor::tick()
+void Editor::tick(double elapsed)
 {
     updateDependentControls();
     // The knobs' Vary sync at every other tick, all at once.
-    if (++ticks % (ambient::Knob::syncIntervalMs / refreshIntervalMs) == 0)
+    if (++ticks % juce::roundToInt(ambient::Knob::syncIntervalMs * 0.001 / tickSeconds) == 0)
         for (auto* knob : syncedKnobs)
             knob->syncVary();
+    for (auto* view : animatedViews)
+        view->advance(elapsed);
 }
 
 } // namespace effect_layout

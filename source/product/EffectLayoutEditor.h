@@ -1,13 +1,14 @@
 // The framework's layout-driven editor: solves a product's layout description, creates one
 // control per parameter cell (knob, switch, choice strip or box by the parameter's kind and the
 // cell), places every control and view on its cell, paints the panels, and refreshes itself every
-// 33 ms so that knob rings follow Vary and views follow their data. A product adds its views and
+// 33 ms (on the display's refresh) so that knob rings follow Vary and controls their dependencies. A product adds its views and
 // dependency rules, then calls finishConstruction.
 #pragma once
 
 #include "framework/editor/Knob.h"
 
 #include "framework/editor/EditorBase.h"
+#include "kit/AnimatedComponent.h"
 #include "kit/layout/LayoutDescription.h"
 #include "kit/layout/LayoutEditor.h"
 
@@ -18,10 +19,9 @@
 namespace effect_layout
 {
 
-class Editor : public ambient::EditorBase, public tw::layout::Editor, private juce::Timer
+class Editor : public ambient::EditorBase, public tw::layout::Editor
 {
 public:
-    static constexpr int refreshIntervalMs = 33;
 
     // Parameter ID -> the name its control shows instead of the parameter's.
     using DisplayNames = std::map<juce::String, juce::String>;
@@ -43,19 +43,21 @@ public:
     // Enables or disables controls that depend on other parameters; called on every tick.
     virtual void updateDependentControls();
 
-    // One refresh tick, as the timer runs it (open for tests).
-    void tick();
+    // One refresh tick, as the editor's refresh runs it every 33 ms, elapsed seconds after the
+    // previous (open for tests): dependent controls, the knobs' Vary at every other tick, and the
+    // animated views (which then repaint in the same frame as the knobs).
+    void tick(double elapsed = tickSeconds);
+    void refreshTick(double elapsed) override { tick(elapsed); }
 
 protected:
     // Adds a view (a non-parameter cell such as a plot) under its cell name; the editor owns it.
     void addView(const juce::String& name, std::unique_ptr<juce::Component> view);
 
-    // Installs the layout (dice, resize rules, size), starts the refresh and applies the
-    // dependency rules. The product calls it last in its constructor.
+    // Installs the layout (dice, resize rules, size) and applies the dependency rules. The
+    // product calls it last in its constructor.
     void finishConstruction();
 
 private:
-    void timerCallback() override { tick(); }
     void addParameterControl(const tw::layout::LayoutCell& cell, juce::RangedAudioParameter& parameter,
                              const DisplayNames& names);
     std::unique_ptr<juce::Component> makeChoice(const tw::layout::LayoutCell& cell, juce::AudioParameterChoice& choice);
@@ -66,6 +68,7 @@ private:
     std::vector<std::unique_ptr<juce::Component>> controls;
     std::map<juce::String, juce::Component*> namedComponents;
     std::vector<ambient::Knob*> syncedKnobs; // owned by controls; their Vary sync runs in tick()
+    std::vector<tw::AnimatedComponent*> animatedViews; // owned by controls; advanced in tick()
     int ticks = 0;
 };
 

@@ -195,6 +195,33 @@ TEST_F(HalcyraEditorTest, TheIntervalIsEnabledOnlyWhileShimmerSounds)
     EXPECT_FALSE(interval->isEnabled());
 }
 
+// The tail view moves on the editor's tick, not on a clock of its own: new points it shows
+// repaint in the same frame as the knobs that Vary moves.
+TEST_F(HalcyraEditorTest, TheTailViewMovesOnTheEditorsTick)
+{
+    auto* tail = dynamic_cast<halcyra::CloudSwell*>(editor->findComponent("tail"));
+    ASSERT_NE(tail, nullptr);
+    EXPECT_TRUE(tail->isRefreshedByOwner());
+    auto& meters = processor.getMeters();
+    auto writePoints = [&meters](int points)
+    {
+        for (int i = 0; i < points; ++i)
+        {
+            meters.wetHistory[static_cast<size_t>(meters.writeCount.load() % halcyra::Meters::historyLength)] = 0.1f;
+            meters.writeCount = meters.writeCount.load() + 1;
+        }
+    };
+    writePoints(200);
+    editor->tick();
+    const auto before = tail->getRepaintRequests();
+    tail->displayRefreshed(1.0); // a refresh of its own does nothing now
+    tail->fallbackTick();
+    EXPECT_EQ(tail->getRepaintRequests(), before);
+    writePoints(3);
+    editor->tick();
+    EXPECT_EQ(tail->getRepaintRequests(), before + 1);
+}
+
 TEST_F(HalcyraEditorTest, KnobsFollowWholeSoundEditsWithinATick)
 {
     processor.setRandomAmount(1.0f);

@@ -39,6 +39,9 @@ EditorBase::EditorBase(BaseProcessor& p)
     helpBar.repaint();
     addAndMakeVisible(helpBar);
     presetBar.onNotice = [this](const juce::String& title, const juce::String& text) { helpBar.showNotice(title, text); };
+    helpBar.takePollsFromOwner();
+    presetBar.takePollsFromOwner();
+    randomBar.takePollsFromOwner();
 
     // When the window gains focus the editor holds it, not its first button: a Return typed then
     // must not step a preset. Keys the editor does not use go on to the host.
@@ -52,6 +55,34 @@ EditorBase::EditorBase(BaseProcessor& p)
     // The sound the editor opens on is where undo can always go back to.
     p.startHistory();
     randomBar.refresh();
+}
+
+// Each poll runs on the refresh nearest to its interval's end; what it ran early or late by is
+// carried to the next (up to one interval), so that the polls keep their rates on any display's
+// refresh rate: on a 100 Hz one the tick runs after 30 or 40 ms, 33 ms on average.
+void EditorBase::refreshed(double dt)
+{
+    const auto due = [dt](double& since, double interval)
+    {
+        since += dt;
+        if (since + 0.5 * dt < interval)
+            return false;
+        since = juce::jlimit(-interval, interval, since - interval);
+        return true;
+    };
+    lastTick += dt;
+    if (due(sinceHelp, helpSeconds))
+        helpBar.poll();
+    if (due(sinceBars, barSeconds))
+    {
+        randomBar.refresh();
+        presetBar.poll();
+    }
+    if (due(sinceTick, tickSeconds))
+    {
+        refreshTick(lastTick);
+        lastTick = 0.0;
+    }
 }
 
 EditorBase::~EditorBase()

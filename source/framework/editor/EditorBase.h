@@ -15,6 +15,7 @@
 #include "PresetBar.h"
 #include "RandomBar.h"
 #include "kit/HelpBar.h"
+#include "kit/RefreshTicker.h"
 #include "kit/layout/SectionDice.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -80,6 +81,15 @@ public:
     // drag passes would cost a high-quality rescale of the backdrop. The release rebuilds it.
     bool isResizeDragging() const { return resizeDragging; }
 
+    // The editor's periodic work rides on the display's refresh (one wake-up for everything the
+    // window shows): the help bar looks at the mouse every 50 ms, the preset and random bars
+    // refresh every 250 ms, and a derived editor's refreshTick runs every 33 ms on average, given
+    // the seconds since its previous run.
+    static constexpr double tickSeconds = 0.033, helpSeconds = 0.050, barSeconds = 0.250;
+    virtual void refreshTick(double elapsed) { juce::ignoreUnused(elapsed); }
+    // One refresh, dt seconds after the previous (open for tests).
+    void refreshed(double dt);
+
     // The process-wide backdrop cache unless a test hands in its own.
     void useBackdropCache(BackdropCache& cache);
 
@@ -144,6 +154,8 @@ private:
     BackdropCache* backdropCache;
     ResizeDragWatch resizeDragWatch { *this };
     bool resizeDragging = false;
+    double sinceTick = 0.0, sinceHelp = 0.0, sinceBars = 0.0, lastTick = 0.0;
+    tw::RefreshTicker refreshTicker { *this, [this](double dt) { refreshed(dt); } }; // after the bars
     juce::Image frameImage;
     float frameScale = 0.0f;
     bool frameStale = true;

@@ -42,6 +42,11 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster*) override { refresh(); }
     bool showsEdited() const { return nameButton.edited; }
     void refresh();
+    // The look whether the sound still is the preset's, as the bar's own timer takes it every
+    // editCheckMs. An owner that polls on the display's refresh calls takePollsFromOwner once and
+    // then poll: the timer stops.
+    void poll() { refreshEdited(); }
+    void takePollsFromOwner() { stopTimer(); }
     void resized() override;
 
     // The bar's controls as the keyboard and screen readers walk them.

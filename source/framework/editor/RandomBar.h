@@ -28,6 +28,8 @@ public:
     void useLayout();
 
     void refresh();
+    // The owner polls refresh every 250 ms on the display's refresh instead: the timer stops.
+    void takePollsFromOwner() { stopTimer(); }
     void resized() override;
 
     // The bar's controls as the keyboard and screen readers walk them: the Vary rate, undo, redo,

@@ -338,3 +338,30 @@ TEST_F(EditorFrame, TheDiceSitOnTheirCellsAndNameTheirSections)
 }
 
 } // namespace
+
+// The editor's periodic work rides on the display's refresh, whatever its rate: the tick runs
+// every 33 ms on average (on a 100 Hz display after 30 or 40 ms), told the time it covers.
+TEST_F(EditorFrame, TheTickKeepsItsCadenceOnAnyRefreshRate)
+{
+    struct CountingEditor : test::LayoutTestEditor
+    {
+        using test::LayoutTestEditor::LayoutTestEditor;
+        void refreshTick(double elapsed) override
+        {
+            ++ticks;
+            covered += elapsed;
+        }
+        int ticks = 0;
+        double covered = 0.0;
+    };
+    for (const auto rate : { 30.0, 60.0, 100.0, 144.0, 240.0 })
+    {
+        CountingEditor editor(processor, test::plainLayout(872, 336));
+        const auto refreshes = static_cast<int>(3.0 * rate);
+        for (int i = 0; i < refreshes; ++i)
+            editor.refreshed(1.0 / rate);
+        const auto expected = rate >= 60.0 ? 3.0 / ambient::EditorBase::tickSeconds : 3.0 * rate;
+        EXPECT_NEAR(editor.ticks, expected, 2.0) << rate << " Hz";
+        EXPECT_NEAR(editor.covered, 3.0, 0.05) << rate << " Hz";
+    }
+}
