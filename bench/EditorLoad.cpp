@@ -224,7 +224,9 @@ int main(int argc, char** argv)
     if (playing)
         audio = std::thread([&] { playInRealTime(processor, running); });
 
-    runMessages(2.0); // the window shows, every cache fills
+    // The window shows and every cache fills; playing, the tail view's window (8 s at the default
+    // decay, more as Vary lengthens it) fills too, as it is in a session.
+    runMessages(playing ? 12.0 : 2.0);
     const auto start = ThreadUse::now();
     CALLGRIND_START_INSTRUMENTATION; // under callgrind (--instr-atstart=no), only what follows counts
     runMessages(seconds);
