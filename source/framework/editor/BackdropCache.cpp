@@ -8,6 +8,63 @@
 namespace ambient
 {
 
+namespace
+{
+// Where output index i samples the source, as JUCE's image drawing samples it: pixel centres
+// mapped onto pixel centres, in 1/256 of a source pixel, clamped to the source's edge pixels.
+struct Tap
+{
+    int first, second, weight; // the two source indices and the second one's weight (0 ... 256)
+};
+
+std::vector<Tap> tapsFor(int sourceSize, int size)
+{
+    std::vector<Tap> taps(static_cast<size_t>(size));
+    const auto ratio = static_cast<double>(sourceSize) / size;
+    for (int i = 0; i < size; ++i)
+    {
+        const auto position = juce::jlimit(0.0, sourceSize - 1.0, (i + 0.5) * ratio - 0.5);
+        const auto whole = static_cast<int>(position);
+        taps[static_cast<size_t>(i)] = { whole, std::min(whole + 1, sourceSize - 1),
+                                         juce::roundToInt((position - whole) * 256.0) };
+    }
+    return taps;
+}
+} // namespace
+
+// Bilinear, as JUCE draws an image at medium or high quality (the same weights, to 1/256), but
+// a row at a time: the two source rows are blended once into a row of the source's width, then
+// each output pixel blends two of its neighbours. Several times faster than drawing the image
+// through a transform, which opening the editor at a large size pays for once per size.
+juce::Image BackdropCache::rescaled(const juce::Image& source, int width, int height)
+{
+    const juce::Image::BitmapData from(source, juce::Image::BitmapData::readOnly);
+    juce::Image image(source.getFormat(), width, height, false);
+    const juce::Image::BitmapData to(image, juce::Image::BitmapData::writeOnly);
+    const auto channels = from.pixelStride; // RGB or ARGB bytes, blended alike
+    const auto columns = tapsFor(from.width, width), rows = tapsFor(from.height, height);
+    std::vector<int> blendedRow(static_cast<size_t>(from.width * channels));
+
+    for (int y = 0; y < height; ++y)
+    {
+        const auto& row = rows[static_cast<size_t>(y)];
+        const auto* upper = from.getLinePointer(row.first);
+        const auto* lower = from.getLinePointer(row.second);
+        for (size_t i = 0; i < blendedRow.size(); ++i)
+            blendedRow[i] = upper[i] * (256 - row.weight) + lower[i] * row.weight;
+
+        auto* out = to.getLinePointer(y);
+        for (const auto& column : columns)
+        {
+            const auto* left = &blendedRow[static_cast<size_t>(column.first * channels)];
+            const auto* right = &blendedRow[static_cast<size_t>(column.second * channels)];
+            for (int c = 0; c < channels; ++c)
+                *out++ = static_cast<juce::uint8>((left[c] * (256 - column.weight) + right[c] * column.weight + 32768) >> 16);
+        }
+    }
+    return image;
+}
+
 BackdropCache::BackdropCache(ResourceReader readerToUse) : reader(std::move(readerToUse)) {}
 
 BackdropCache& BackdropCache::shared()
@@ -86,8 +143,8 @@ juce::Image BackdropCache::coverCrop(const juce::Image& source, int width, int h
                                           cropWidth, cropHeight });
 
     while (image.getWidth() >= 2 * width && image.getHeight() >= 2)
-        image = image.rescaled(image.getWidth() / 2, image.getHeight() / 2, juce::Graphics::highResamplingQuality);
-    return image.rescaled(width, height, juce::Graphics::highResamplingQuality);
+        image = rescaled(image, image.getWidth() / 2, image.getHeight() / 2);
+    return rescaled(image, width, height);
 }
 
 } // namespace ambient

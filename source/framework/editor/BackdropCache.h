@@ -52,6 +52,8 @@ public:
     // The source cover-cropped and scaled to exactly width × height (both positive): halved while the
     // crop is at least twice as wide as the target, then rescaled once in high quality.
     static juce::Image coverCrop(const juce::Image& source, int width, int height);
+    // The image bilinearly resampled to width × height (both positive).
+    static juce::Image rescaled(const juce::Image& source, int width, int height);
 
 private:
     struct Entry

@@ -145,4 +145,35 @@ TEST(BackdropCache, TheCoverCropKeepsTheCentreAndFillsTheSize)
     }
 }
 
+// The backdrop's own bilinear rescale draws what JUCE's image drawing draws at high quality, up
+// and down, RGB and ARGB: on noise, the worst case, within three levels (JUCE steps its positions
+// along a line and rounds once where this rounds twice).
+TEST(BackdropCache, ItsRescaleDrawsWhatJuceDraws)
+{
+    juce::Random random(11);
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+    {
+        juce::Image source(format, 157, 93, true);
+        for (int y = 0; y < source.getHeight(); ++y)
+            for (int x = 0; x < source.getWidth(); ++x)
+                source.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(random.nextInt()) | 0xFF000000));
+        for (const auto& [w, h] : { std::pair { 300, 170 }, { 80, 50 }, { 157, 93 }, { 211, 61 } })
+        {
+            const auto ours = BackdropCache::rescaled(source, w, h);
+            const auto juces = source.rescaled(w, h, juce::Graphics::highResamplingQuality);
+            ASSERT_EQ(ours.getWidth(), w);
+            ASSERT_EQ(ours.getHeight(), h);
+            int largest = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const auto a = ours.getPixelAt(x, y), b = juces.getPixelAt(x, y);
+                    largest = std::max({ largest, std::abs(a.getRed() - b.getRed()), std::abs(a.getGreen() - b.getGreen()),
+                                         std::abs(a.getBlue() - b.getBlue()) });
+                }
+            EXPECT_LE(largest, 3) << w << " x " << h << (format == juce::Image::RGB ? " RGB" : " ARGB");
+        }
+    }
+}
+
 } // namespace
