@@ -156,11 +156,15 @@ int openAndReopen(halcyra::Halcyra& processor, float displayScale)
         CALLGRIND_START_INSTRUMENTATION;
         const auto start = juce::Time::getMillisecondCounterHiRes();
         std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+        const auto created = juce::Time::getMillisecondCounterHiRes();
         editor->addToDesktop(0);
         editor->setVisible(true);
+        const auto shown = juce::Time::getMillisecondCounterHiRes();
         if (auto* peer = editor->getPeer())
             peer->performAnyPendingRepaintsNow(); // the first frame, painted now
         time = juce::Time::getMillisecondCounterHiRes() - start;
+        std::printf("  created %.1f ms, on the desktop %.1f ms, painted %.1f ms\n", created - start, shown - created,
+                    juce::Time::getMillisecondCounterHiRes() - shown);
         CALLGRIND_STOP_INSTRUMENTATION;
         runMessages(0.3);
         editor.reset();
