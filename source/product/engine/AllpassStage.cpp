@@ -3,6 +3,7 @@
 #include "DelayLine.h"
 #include "EngineTopology.h"
 #include "Lanes.h"
+#include "ResizableLine.h"
 
 #include <algorithm>
 
@@ -116,15 +117,7 @@ void AllpassStage::run(float* samples, int length, const float* gains)
 
 void AllpassStage::prefetch(int length) const
 {
-    const auto* memory = buffer.data();
-    auto slot = position;
-    for (int i = 0; i < length; i += 16) // a cache line holds 16 floats
-    {
-        __builtin_prefetch(memory + slot, 1);
-        slot += 16;
-        while (slot >= delay) // more than once only for delays below a cache line
-            slot -= delay;
-    }
+    prefetchRing<true>(buffer.data(), static_cast<int>(delay), static_cast<int>(position), length);
 }
 
 void AllpassStage::clear()

@@ -11,6 +11,7 @@
 // length.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -28,17 +29,31 @@ inline int slotOf(int index, int length)
 }
 
 // Asks the processor to start loading the cache lines of `count` slots of a ring of `length`
-// from slot index `from` (from -length up to twice the length) on, to read them or to write them.
+// from slot index `from` (from -length up to twice the length) on, to read them or to write them:
+// one request a cache line (16 floats), in the run up to the ring's end and the run after it.
+template <bool forWriting>
+inline void prefetchSpan(const float* from, const float* end)
+{
+    for (; from + 48 < end; from += 64) // four lines a step: the loop's own count stays small
+    {
+        __builtin_prefetch(from, forWriting ? 1 : 0);
+        __builtin_prefetch(from + 16, forWriting ? 1 : 0);
+        __builtin_prefetch(from + 32, forWriting ? 1 : 0);
+        __builtin_prefetch(from + 48, forWriting ? 1 : 0);
+    }
+    for (; from < end; from += 16)
+        __builtin_prefetch(from, forWriting ? 1 : 0);
+}
+
 template <bool forWriting>
 inline void prefetchRing(const float* ring, int length, int from, int count)
 {
-    auto slot = slotOf(from, length);
-    for (int i = 0; i < count; i += 16) // a cache line holds 16 floats
-    {
-        __builtin_prefetch(ring + slot, forWriting ? 1 : 0);
-        slot += 16;
-        slot = slot >= length ? slot - length : slot;
-    }
+    const auto start = slotOf(from, length);
+    const auto end = std::min(start + count, length);
+    prefetchSpan<forWriting>(ring + start, ring + end);
+    prefetchSpan<forWriting>(ring, ring + std::min(count - (end - start), length));
+    // Prefetches alone count as no effect at all to GCC, which would then drop the calls.
+    __asm__ volatile("" ::: "memory");
 }
 
 // The length a ring wraps at, fitted chunk by chunk: lengthened at once to the need with a
