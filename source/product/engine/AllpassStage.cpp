@@ -117,7 +117,7 @@ void AllpassStage::run(float* samples, int length, const float* gains)
 
 void AllpassStage::prefetch(int length) const
 {
-    prefetchRing<true>(buffer.data(), static_cast<int>(delay), static_cast<int>(position), length);
+    prefetchRing(buffer.data(), static_cast<int>(delay), static_cast<int>(position), length);
 }
 
 void AllpassStage::clear()

@@ -265,11 +265,11 @@ void CloudLoop::prefetch(int length, float size, float predelay) const
         for (const auto tapMs : topology::cloudTapMs[static_cast<size_t>(c)])
         {
             const auto first = cloudLines[c].getWriteIndex() - 1 - static_cast<int>(tapMs * size * ms);
-            prefetchRing<false>(cloud, cloudLength, first - 32, length + 48);
+            prefetchRing(cloud, cloudLength, first - 32, length + 48);
         }
         const auto* line = predelayLines[c].data();
         const auto from = predelayLines[c].getWriteIndex() - static_cast<int>(predelay);
-        prefetchRing<false>(line, predelayLines[c].length(), from - 16, length + 32);
+        prefetchRing(line, predelayLines[c].length(), from - 16, length + 32);
     }
 }
 

@@ -28,32 +28,40 @@ inline int slotOf(int index, int length)
     return index < 0 ? index + length : index >= length ? index - length : index;
 }
 
-// Asks the processor to start loading the cache lines of `count` slots of a ring of `length`
-// from slot index `from` (from -length up to twice the length) on, to read them or to write them:
-// one request a cache line (16 floats), in the run up to the ring's end and the run after it.
-template <bool forWriting>
-inline void prefetchSpan(const float* from, const float* end)
+// One cache line asked for. An instruction of its own, which the compiler keeps: GCC deletes
+// loops of __builtin_prefetch alone as loops that do nothing. (prefetcht0 is also what GCC
+// emits for this target when asked to prefetch for writing.)
+inline void prefetchLine(const float* p)
 {
-    for (; from + 48 < end; from += 64) // four lines a step: the loop's own count stays small
-    {
-        __builtin_prefetch(from, forWriting ? 1 : 0);
-        __builtin_prefetch(from + 16, forWriting ? 1 : 0);
-        __builtin_prefetch(from + 32, forWriting ? 1 : 0);
-        __builtin_prefetch(from + 48, forWriting ? 1 : 0);
-    }
-    for (; from < end; from += 16)
-        __builtin_prefetch(from, forWriting ? 1 : 0);
+    __asm__ volatile("prefetcht0 %0" : : "m"(*p));
 }
 
-template <bool forWriting>
+// Asks for the cache lines of `count` slots from `from` on: four lines a step, so that the
+// loop's own count stays small.
+inline void prefetchSpan(const float* from, int count)
+{
+    int i = 0;
+    for (; i + 48 < count; i += 64)
+    {
+        prefetchLine(from + i);
+        prefetchLine(from + i + 16);
+        prefetchLine(from + i + 32);
+        prefetchLine(from + i + 48);
+    }
+    for (; i < count; i += 16)
+        prefetchLine(from + i);
+}
+
+// Asks the processor to start loading the cache lines of `count` slots of a ring of `length`
+// from slot index `from` (from -length up to twice the length) on, before they are read or
+// written: one request a cache line (16 floats), in the run up to the ring's end and the run
+// after it.
 inline void prefetchRing(const float* ring, int length, int from, int count)
 {
     const auto start = slotOf(from, length);
-    const auto end = std::min(start + count, length);
-    prefetchSpan<forWriting>(ring + start, ring + end);
-    prefetchSpan<forWriting>(ring, ring + std::min(count - (end - start), length));
-    // Prefetches alone count as no effect at all to GCC, which would then drop the calls.
-    __asm__ volatile("" ::: "memory");
+    const auto beforeEnd = std::min(count, length - start);
+    prefetchSpan(ring + start, beforeEnd);
+    prefetchSpan(ring, std::min(count - beforeEnd, length));
 }
 
 // The length a ring wraps at, fitted chunk by chunk: lengthened at once to the need with a

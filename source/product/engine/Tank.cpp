@@ -325,8 +325,8 @@ void Tank::prefetch(int length, float modDepth, const Coefficients& coefficients
     {
         const auto* lineMemory = memory.data() + h * lineStride;
         const auto first = writeIndex - 1 - static_cast<int>(coefficients.tankLengths[static_cast<size_t>(h)] + modDepth);
-        prefetchRing<false>(lineMemory, used, first - 16, length + 32);
-        prefetchRing<true>(lineMemory, used, writeIndex, length);
+        prefetchRing(lineMemory, used, first - 16, length + 32);
+        prefetchRing(lineMemory, used, writeIndex, length);
     }
 }
 
