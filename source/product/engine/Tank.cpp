@@ -223,15 +223,54 @@ void Tank::read(const ControlChunk& controls, int length, bool wide)
         positions<Float4>(t, controls);
         readAtPositions<Float4>(t, length);
         dampLanes<Float4>(t, controls);
+        transpose(length);
     }
     (void) wide;
-    transpose(length);
 }
 
 #if HALCYRA_HAS_WIDE
+namespace
+{
+// The damping one-pole and the reverb-time gain of dampLanes, all eight lines in one register,
+// sample by sample through the chunk's segments.
+struct WideDamper
+{
+    const ControlChunk& c;
+    float* states;
+    Float8 damp = Float8::load(states);
+    int segment = 0;
+    Float8 gain = Float8::load(c.segments[0].coefficients.tankGains.data());
+
+    HALCYRA_WIDE_INLINE Float8 step(Float8 read, int j)
+    {
+        damp = damp + (read - damp) * Float8::broadcast(c.damping[j]);
+        return ((Float8::broadcast(1.0f) - gain) * Float8::broadcast(c.freeze[j]) + gain) * damp;
+    }
+    // Samples j to j + 7 (of every line), those within the chunk.
+    HALCYRA_WIDE_INLINE void stepEight(Float8 (&rows)[8], int j, int length)
+    {
+        if (j + 8 <= c.segments[segment].to) // all in one segment, so all in the chunk
+        {
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                rows[k] = step(rows[k], j + k);
+            return;
+        }
+        for (int k = 0; k < std::min(8, length - j); ++k)
+        {
+            while (j + k == c.segments[segment].to)
+                gain = Float8::load(c.segments[++segment].coefficients.tankGains.data());
+            rows[k] = step(rows[k], j + k);
+        }
+    }
+    HALCYRA_WIDE_INLINE void finish() const { damp.store(states); }
+};
+} // namespace
+
 // The reads eight samples of one line at a time: a line's positions at consecutive samples lie
-// close together, so two loads serve them where eight lines at one sample need two gathers.
-// Whole groups of eight: the rows past the chunk are never used.
+// close together, so two loads serve them where eight lines at one sample need two gathers. The
+// eight samples then go back to sample by sample for the damping, and to line by line for what
+// follows, in registers. Whole groups of eight: the samples past the chunk are never used.
 HALCYRA_WIDE void Tank::readWide(const ControlChunk& controls, int length)
 {
     const auto t = readState();
@@ -239,6 +278,7 @@ HALCYRA_WIDE void Tank::readWide(const ControlChunk& controls, int length)
     // The rows past the chunk repeat its last sample: every slot read stays within the ring.
     for (int j = length; j < ((length + 7) & ~7); ++j)
         std::copy_n(t.reads[length - 1], lines, t.reads[j]);
+    WideDamper damper { controls, t.dampStates };
     for (int j = 0; j < length; j += 8)
     {
         Float8 rows[8];
@@ -250,11 +290,13 @@ HALCYRA_WIDE void Tank::readWide(const ControlChunk& controls, int length)
                                             (Int8::broadcast(t.writeIndex) + sample).wrappedAbove(Int8::broadcast(t.ringLength)));
         for (int h = 0; h < lines; ++h)
             rows[h] = lanes::readWrappedNearby(t.memory + t.lineStarts[h], t.ringLength, rows[h], shift);
+        Float8::transpose(rows); // rows[k]: every line at sample j + k
+        damper.stepEight(rows, j, length);
         Float8::transpose(rows);
-        for (int k = 0; k < 8; ++k)
-            rows[k].store(t.reads[j + k]);
+        for (int h = 0; h < lines; ++h)
+            rows[h].store(byLine[h] + j);
     }
-    dampLanes<Float8>(t, controls);
+    damper.finish();
 }
 
 HALCYRA_WIDE void Tank::stepPhasesWide(int length)
