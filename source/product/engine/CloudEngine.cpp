@@ -116,8 +116,8 @@ void CloudEngine::processChunk(float* left, float* right, int length)
 // The voice listens to the engine's previous output pair; what it gives joins the tank's inputs.
 void CloudEngine::runShimmer(int length)
 {
-    output.takePreviousPairs(previous[0], previous[1], length);
-    shimmer.processBlock(previous[0], previous[1], controls.freeze, shimmerOut[0], shimmerOut[1], length, wide);
+    shimmer.processBlock(output.previousPairs(0), output.previousPairs(1), controls.freeze, shimmerOut[0], shimmerOut[1], length, wide);
+    output.keepLastPair(length);
 
     const float* clouds[2] = { cloud.cloud(0), cloud.cloud(1) };
     const float* predelayed[2] = { cloud.predelayed(0), cloud.predelayed(1) };

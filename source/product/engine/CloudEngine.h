@@ -111,7 +111,6 @@ private:
     uint32_t prefetchedUntil = 0; // the clock up to which memory was last asked for
 
     static constexpr int padded = ControlChunk::padded;
-    alignas(32) float previous[2][padded] {}; // the output pair before each sample
     alignas(32) float shimmerOut[2][padded] {};
 };
 

@@ -11,12 +11,12 @@ static_assert(topology::outputSigns[0] > 0.0f && topology::outputSigns[1] > 0.0f
 void OutputStage::clear()
 {
     tone.clear();
-    previousOutput[0] = previousOutput[1] = 0.0f;
+    history[0][0] = history[1][0] = 0.0f;
 }
 
 float OutputStage::peak() const
 {
-    return std::max({ tone.peak(), std::abs(previousOutput[0]), std::abs(previousOutput[1]) });
+    return std::max({ tone.peak(), std::abs(history[0][0]), std::abs(history[1][0]) });
 }
 
 // The tone filters, one sample after another, with each segment's cut-offs. One filter of four
@@ -30,8 +30,8 @@ inline void OutputStage::filter(const ControlChunk& controls, float* left, float
     const auto store = [&](int j, Float4 highPass) {
         alignas(16) float lanes[4];
         highPass.store(lanes);
-        outputs[0][j] = left[j] = lanes[2];
-        outputs[1][j] = right[j] = lanes[3];
+        history[0][j + 1] = left[j] = lanes[2];
+        history[1][j + 1] = right[j] = lanes[3];
     };
     const auto segmentOf = [&](int j) -> const Coefficients& {
         int s = 0;
@@ -122,14 +122,10 @@ HALCYRA_WIDE void OutputStage::filterWide(const ControlChunk& controls, float* l
 }
 #endif
 
-void OutputStage::takePreviousPairs(float* left, float* right, int length)
+void OutputStage::keepLastPair(int length)
 {
-    left[0] = previousOutput[0];
-    right[0] = previousOutput[1];
-    std::copy_n(outputs[0], length - 1, left + 1);
-    std::copy_n(outputs[1], length - 1, right + 1);
-    previousOutput[0] = outputs[0][length - 1];
-    previousOutput[1] = outputs[1][length - 1];
+    history[0][0] = history[0][length];
+    history[1][0] = history[1][length];
 }
 
 } // namespace halcyra

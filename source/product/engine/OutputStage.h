@@ -16,15 +16,16 @@ public:
     void clear();
     float peak() const;
 
-    // The chunk's output into left and right, and into output(c).
+    // The chunk's output into left and right, and into the previous pairs' history.
     // `wide`: the processor has AVX2, whose three-operand forms save the filters' register copies.
     void process(const Tank& tank, const float* const* cloud, const ControlChunk& controls, float* left, float* right, int length,
                  bool wide);
 
-    const float* output(int channel) const { return outputs[channel]; }
     // The output pair before each sample of the chunk just processed (what the shimmer voice
-    // hears); the chunk's last pair becomes the one before the next chunk.
-    void takePreviousPairs(float* left, float* right, int length);
+    // hears), up to keepLastPair.
+    const float* previousPairs(int channel) const { return history[channel]; }
+    // The chunk's last pair becomes the one before the next chunk.
+    void keepLastPair(int length);
 
 private:
     void mix(const Tank& tank, const float* const* cloud, const ControlChunk& controls, int length);
@@ -35,11 +36,12 @@ private:
 #endif
 
     ToneFilter tone; // lanes 0 and 1 the high cut of left and right, 2 and 3 the low cut
-    float previousOutput[2] = { 0.0f, 0.0f }; // the last pair before the chunk
 
     static constexpr int padded = ControlChunk::padded;
     alignas(32) float mixed[2][padded] {}; // before the tone filters
-    alignas(32) float outputs[2][padded] {};
+    // Per channel the last output before the chunk, then the chunk's: read one slot early, it is
+    // the previous pairs without a copy.
+    alignas(32) float history[2][padded + 1] {};
 };
 
 } // namespace halcyra
