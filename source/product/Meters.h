@@ -40,21 +40,16 @@ public:
             publish();
     }
 
-    // `count` wet sample pairs, as many add() calls would: the same sums in the same order, a
-    // window at a time.
+    // `count` wet sample pairs, as many add() calls would up to the sums' rounding, a window at a
+    // time: four running sums, so that no sample waits for the one before (a double addition's
+    // latency a sample was a good part of the meters' cost).
     void addBlock(const float* wetLeft, const float* wetRight, int count, double shimmerMeanSquare)
     {
         for (int done = 0; done < count;)
         {
             const auto taken = std::min(count - done, windowLength - counter);
-            auto wet = wetSum, shimmer = shimmerSum;
-            for (int i = done; i < done + taken; ++i)
-            {
-                shimmer += shimmerMeanSquare;
-                wet += (static_cast<double>(wetLeft[i]) * wetLeft[i] + static_cast<double>(wetRight[i]) * wetRight[i]) * 0.5;
-            }
-            wetSum = wet;
-            shimmerSum = shimmer;
+            wetSum += 0.5 * sumOfSquares(wetLeft + done, wetRight + done, taken);
+            shimmerSum += shimmerMeanSquare * taken;
             counter += taken;
             done += taken;
             if (counter >= windowLength)
@@ -81,6 +76,19 @@ public:
 
 private:
     void publish();
+    // The squares of both channels' samples, summed (each square of a float is exact in double).
+    static double sumOfSquares(const float* left, const float* right, int count)
+    {
+        const auto square = [&](int i) { return static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i]; };
+        double sums[4] = {};
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            for (int k = 0; k < 4; ++k)
+                sums[k] += square(i + k);
+        for (; i < count; ++i)
+            sums[0] += square(i);
+        return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    }
 
     Meters& target;
     int windowLength = 480;

@@ -85,8 +85,9 @@ TEST(MeterAccumulator, BlocksWriteTheWindowsOfOneSampleAtATime)
         EXPECT_EQ(many.getCounter(), one.getCounter());
         for (size_t k = 0; k < static_cast<size_t>(bySample.writeCount.load()); ++k)
         {
-            EXPECT_EQ(byBlock.wetHistory[k].load(), bySample.wetHistory[k].load()) << k;
-            EXPECT_EQ(byBlock.shimmerHistory[k].load(), bySample.shimmerHistory[k].load()) << k;
+            // The same sums, added in another order.
+            EXPECT_FLOAT_EQ(byBlock.wetHistory[k].load(), bySample.wetHistory[k].load()) << k;
+            EXPECT_FLOAT_EQ(byBlock.shimmerHistory[k].load(), bySample.shimmerHistory[k].load()) << k;
         }
     }
 }
