@@ -23,6 +23,48 @@ void drawFocusRing(juce::Graphics& g, juce::Rectangle<float> area)
     g.drawRoundedRectangle(ring, std::min(ring.getWidth(), ring.getHeight()) / 2.0f, 1.2f);
 }
 
+namespace
+{
+// Four shadow layers, each a little larger and lower, darkest nearest. Where all four overlap
+// (most of the panel) one fill of their combined darkness stands for the four: a panel's shadow
+// then costs about one fill of its area instead of four.
+void drawPanelShadow(juce::Graphics& g, juce::Rectangle<float> area, float s, float radius)
+{
+    constexpr int layers = 4;
+    juce::Rectangle<float> shadows[layers];
+    float radii[layers], alphas[layers];
+    auto core = area.expanded(1.0e6f);
+    auto throughAll = 1.0f; // what the four layers let through where they overlap
+    for (int i = 0; i < layers; ++i)
+    {
+        const auto spread = static_cast<float>(i + 1) * s;
+        shadows[i] = { area.getX() - spread, area.getY() - spread + (1.2f * static_cast<float>(i) + 1.5f) * s,
+                       area.getWidth() + 2.0f * spread, area.getHeight() + 2.0f * spread };
+        radii[i] = spread + radius;
+        alphas[i] = 0.3f - 0.065f * static_cast<float>(i);
+        // Inset by 0.3 of the corner radius, a rectangle lies inside its rounded one.
+        core = core.getIntersection(shadows[i].reduced(0.3f * radii[i]));
+        throughAll *= 1.0f - alphas[i];
+    }
+
+    for (int i = 0; i < layers; ++i)
+    {
+        juce::Path rim;
+        rim.addRoundedRectangle(shadows[i], radii[i]);
+        if (!core.isEmpty())
+            rim.addRectangle(core);
+        rim.setUsingNonZeroWinding(false); // the core is a hole
+        g.setColour(palette::withAlpha(palette::black, alphas[i]));
+        g.fillPath(rim);
+    }
+    if (!core.isEmpty())
+    {
+        g.setColour(palette::withAlpha(palette::black, 1.0f - throughAll));
+        g.fillRect(core);
+    }
+}
+} // namespace
+
 void drawPanelCard(juce::Graphics& g, juce::Rectangle<float> area, float s, bool withShadow)
 {
     if (area.isEmpty())
@@ -30,16 +72,7 @@ void drawPanelCard(juce::Graphics& g, juce::Rectangle<float> area, float s, bool
 
     const auto radius = 9.0f * s;
     if (withShadow)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            const auto spread = static_cast<float>(i + 1) * s;
-            const juce::Rectangle<float> shadow(area.getX() - spread, area.getY() - spread + (1.2f * static_cast<float>(i) + 1.5f) * s,
-                                                area.getWidth() + 2.0f * spread, area.getHeight() + 2.0f * spread);
-            g.setColour(palette::withAlpha(palette::black, 0.3f - 0.065f * static_cast<float>(i)));
-            g.fillRoundedRectangle(shadow, spread + radius);
-        }
-    }
+        drawPanelShadow(g, area, s, radius);
 
     g.setGradientFill(vertical(palette::withAlphaByte(palette::panelTop, 0xE0), area.getY(),
                                palette::withAlphaByte(palette::panelBottom, 0xF0), area.getBottom()));
