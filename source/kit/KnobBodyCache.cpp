@@ -51,17 +51,33 @@ int KnobBodyCache::getNumSizes() const
     return static_cast<int>(images.size());
 }
 
+void KnobBodyCache::loadSources()
+{
+    const std::scoped_lock guard(lock);
+    loadSourcesLocked();
+}
+
+bool KnobBodyCache::hasSources() const
+{
+    const std::scoped_lock guard(lock);
+    return sourcesLoaded;
+}
+
+void KnobBodyCache::loadSourcesLocked()
+{
+    if (sourcesLoaded)
+        return;
+    sourcesLoaded = true;
+    if (loader)
+    {
+        large = loader("knob-body.png");
+        small = loader("knob-body-small.png");
+    }
+}
+
 juce::Image KnobBodyCache::prepare(int n)
 {
-    if (!sourcesLoaded)
-    {
-        sourcesLoaded = true;
-        if (loader)
-        {
-            large = loader("knob-body.png");
-            small = loader("knob-body-small.png");
-        }
-    }
+    loadSourcesLocked();
 
     auto source = (n <= 96 && small.isValid()) ? small : large;
     if (!source.isValid())

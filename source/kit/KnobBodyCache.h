@@ -25,6 +25,10 @@ public:
 
     // The body at n × n pixels, n clamped to 8..1024.
     juce::Image get(int pixelSize);
+    // Decodes the renders now, if not done yet (any thread: a worker may do it ahead of the first
+    // knob's paint).
+    void loadSources();
+    bool hasSources() const;
     int getNumSizes() const;
 
     static KnobBodyCache& shared();
@@ -33,12 +37,13 @@ public:
 
 private:
     juce::Image prepare(int n);
+    void loadSourcesLocked();
 
     Loader loader;
     bool sourcesLoaded = false;
     juce::Image large, small;
     std::map<int, juce::Image> images;
-    mutable std::mutex lock; // painting happens on the message thread; the lock only guards odd callers
+    mutable std::mutex lock; // painting happens on the message thread; the lock guards the worker and odd callers
 };
 
 // The process-wide body image for a pixel size.

@@ -3,7 +3,9 @@
 #include "BinaryData.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace ambient
 {
@@ -33,9 +35,11 @@ std::vector<Tap> tapsFor(int sourceSize, int size)
 } // namespace
 
 // Bilinear, as JUCE draws an image at medium or high quality (the same weights, to 1/256), but
-// a row at a time: the two source rows are blended once into a row of the source's width, then
-// each output pixel blends two of its neighbours. Several times faster than drawing the image
-// through a transform, which opening the editor at a large size pays for once per size.
+// separably: each source row a frame needs is blended across once into a row of the output's
+// width, then each output row blends two of those, all its pixels with the same two weights (a
+// loop the compiler runs several pixels at a time). Exact in integers until the one rounding at
+// the end. Several times faster than drawing the image through a transform, which opening the
+// editor at a large size pays for once per size.
 juce::Image BackdropCache::rescaled(const juce::Image& source, int width, int height)
 {
     const juce::Image::BitmapData from(source, juce::Image::BitmapData::readOnly);
@@ -43,29 +47,111 @@ juce::Image BackdropCache::rescaled(const juce::Image& source, int width, int he
     const juce::Image::BitmapData to(image, juce::Image::BitmapData::writeOnly);
     const auto channels = from.pixelStride; // RGB or ARGB bytes, blended alike
     const auto columns = tapsFor(from.width, width), rows = tapsFor(from.height, height);
-    std::vector<int> blendedRow(static_cast<size_t>(from.width * channels));
+    const auto rowLength = static_cast<size_t>(width * channels);
+
+    // The source rows blended across, the two used last (source row index, values up to 255 x 256).
+    struct Across
+    {
+        int row = -1;
+        std::vector<int32_t> values;
+    };
+    Across across[2] { { -1, std::vector<int32_t>(rowLength) }, { -1, std::vector<int32_t>(rowLength) } };
+    const auto blendedAcross = [&](int row) -> const int32_t* {
+        for (const auto& kept : across)
+            if (kept.row == row)
+                return kept.values.data();
+        auto& slot = across[0].row == row - 1 ? across[1] : across[0]; // keep the row above: the next output row may need it
+        slot.row = row;
+        const auto* line = from.getLinePointer(row);
+        auto* out = slot.values.data();
+        for (const auto& column : columns)
+        {
+            const auto* left = line + column.first * channels;
+            const auto* right = line + column.second * channels;
+            for (int c = 0; c < channels; ++c)
+                *out++ = left[c] * (256 - column.weight) + right[c] * column.weight;
+        }
+        return slot.values.data();
+    };
 
     for (int y = 0; y < height; ++y)
     {
         const auto& row = rows[static_cast<size_t>(y)];
-        const auto* upper = from.getLinePointer(row.first);
-        const auto* lower = from.getLinePointer(row.second);
-        for (size_t i = 0; i < blendedRow.size(); ++i)
-            blendedRow[i] = upper[i] * (256 - row.weight) + lower[i] * row.weight;
-
+        const auto* upper = blendedAcross(row.first);
+        const auto* lower = blendedAcross(row.second);
+        const auto upperWeight = 256 - row.weight, lowerWeight = row.weight;
         auto* out = to.getLinePointer(y);
-        for (const auto& column : columns)
-        {
-            const auto* left = &blendedRow[static_cast<size_t>(column.first * channels)];
-            const auto* right = &blendedRow[static_cast<size_t>(column.second * channels)];
-            for (int c = 0; c < channels; ++c)
-                *out++ = static_cast<juce::uint8>((left[c] * (256 - column.weight) + right[c] * column.weight + 32768) >> 16);
-        }
+        for (size_t i = 0; i < rowLength; ++i)
+            out[i] = static_cast<juce::uint8>((upper[i] * upperWeight + lower[i] * lowerWeight + 32768) >> 16);
     }
     return image;
 }
 
+// Decodes a resource's bytes and then crops the image to the size asked for last (an editor may
+// still resize while the decoding runs), on a thread of its own; read once it has exited.
+class BackdropCache::Worker : public juce::Thread
+{
+public:
+    Worker(juce::String nameToUse, juce::MemoryBlock bytesToUse) : juce::Thread("Backdrop"), name(std::move(nameToUse)), bytes(std::move(bytesToUse))
+    {
+    }
+
+    // Message thread, while the worker runs.
+    void aim(int width, int height) { target.store(pack(width, height)); }
+
+    void run() override
+    {
+        if (bytes.getSize() >= 5)
+            source = juce::ImageFileFormat::loadFrom(bytes.getData(), bytes.getSize());
+        const auto size = target.load();
+        cropWidth = static_cast<int>(size >> 32);
+        cropHeight = static_cast<int>(size & 0xffffffff);
+        if (source.isValid() && cropWidth > 0 && cropHeight > 0)
+            crop = coverCrop(source, cropWidth, cropHeight);
+    }
+
+    const juce::String name;
+    const juce::MemoryBlock bytes;
+    // Written by the worker, read once it has exited.
+    juce::Image source, crop;
+    int cropWidth = 0, cropHeight = 0;
+
+private:
+    static int64_t pack(int width, int height) { return (static_cast<int64_t>(width) << 32) | static_cast<uint32_t>(height); }
+    std::atomic<int64_t> target { 0 }; // both sides: the size to crop to, set before the crop begins
+};
+
 BackdropCache::BackdropCache(ResourceReader readerToUse) : reader(std::move(readerToUse)) {}
+
+BackdropCache::~BackdropCache()
+{
+    settle();
+}
+
+void BackdropCache::prepareAhead(const juce::String& name, int pixelWidth, int pixelHeight)
+{
+    if (worker != nullptr && worker->name == name)
+    {
+        worker->aim(pixelWidth, pixelHeight);
+        return;
+    }
+    if (worker != nullptr || sources.count(name) > 0)
+        return;
+    worker = std::make_unique<Worker>(name, reader != nullptr ? reader(name) : juce::MemoryBlock());
+    worker->aim(pixelWidth, pixelHeight);
+    worker->startThread();
+}
+
+void BackdropCache::settle()
+{
+    if (worker == nullptr)
+        return;
+    worker->waitForThreadToExit(-1);
+    const auto done = std::move(worker);
+    ++decodes;
+    sources.emplace(done->name, done->source);
+    aheadCrop = { done->name, done->cropWidth, done->cropHeight, done->crop };
+}
 
 BackdropCache& BackdropCache::shared()
 {
@@ -83,6 +169,7 @@ juce::MemoryBlock BackdropCache::readEmbedded(const juce::String& name)
 
 const juce::Image& BackdropCache::decoded(const juce::String& name)
 {
+    settle();
     if (const auto found = sources.find(name); found != sources.end())
         return found->second;
 
@@ -116,6 +203,9 @@ size_t BackdropCache::getBytes() const
 
 juce::Image BackdropCache::get(const juce::String& name, int pixelWidth, int pixelHeight)
 {
+    settle();
+    // The worker's crop is kept only if the first size asked for after it is the one it made.
+    const auto ahead = std::exchange(aheadCrop, {});
     for (auto entry = entries.begin(); entry != entries.end(); ++entry)
         if (entry->name == name && entry->width == pixelWidth && entry->height == pixelHeight)
         {
@@ -124,14 +214,20 @@ juce::Image BackdropCache::get(const juce::String& name, int pixelWidth, int pix
             return entries.back().image;
         }
 
+    juce::Image image;
+    if (ahead.image.isValid() && ahead.name == name && ahead.width == pixelWidth && ahead.height == pixelHeight)
+        image = ahead.image;
+    else if (const auto& source = decoded(name); source.isValid() && pixelWidth > 0 && pixelHeight > 0)
+        image = coverCrop(source, pixelWidth, pixelHeight);
+    keep({ name, pixelWidth, pixelHeight, image });
+    return image;
+}
+
+void BackdropCache::keep(Entry entry)
+{
     if (static_cast<int>(entries.size()) >= maxEntries)
         entries.erase(entries.begin());
-
-    juce::Image image;
-    if (const auto& source = decoded(name); source.isValid() && pixelWidth > 0 && pixelHeight > 0)
-        image = coverCrop(source, pixelWidth, pixelHeight);
-    entries.push_back({ name, pixelWidth, pixelHeight, image });
-    return image;
+    entries.push_back(std::move(entry));
 }
 
 juce::Image BackdropCache::coverCrop(const juce::Image& source, int width, int height)

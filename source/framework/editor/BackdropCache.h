@@ -2,13 +2,15 @@
 // decoded once (or found undecodable once); a pixel size asked for gets its own cover-cropped
 // rescale, so repaints at an unchanged size only draw an image. The cache keeps the two sizes
 // used last: at most two full-window images, however many sizes a resize passes through (at
-// the largest size on a 2x display each is some 22 MB). Message thread only.
+// the largest size on a 2x display each is some 22 MB). Message thread only, but for the worker
+// of prepareAhead, which shares nothing with it until it is done.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace ambient
@@ -23,6 +25,17 @@ public:
     using ResourceReader = std::function<juce::MemoryBlock(const juce::String& name)>;
 
     explicit BackdropCache(ResourceReader reader);
+    ~BackdropCache();
+
+    // For the first editor about to open: decodes the named resource and cover-crops it to the
+    // size given on a worker thread of its own, while the editor is still being created and
+    // shown; nothing when the resource is decoded already. Asked again while the worker decodes,
+    // the crop is to the new size. get() takes what the worker made (waiting for it if need
+    // be), the crop only when it asks for that size first: the entries are still touched only
+    // on the message thread.
+    void prepareAhead(const juce::String& name, int pixelWidth, int pixelHeight);
+    // Waits for the worker, if one runs, and keeps what it made.
+    void settle();
 
     // The named backdrop cover-cropped to exactly pixelWidth × pixelHeight, or an invalid image when
     // the resource cannot be decoded or the size is empty. A new size drops the oldest entry once
@@ -64,8 +77,12 @@ private:
     };
 
     const juce::Image& decoded(const juce::String& name);
+    void keep(Entry entry);
 
+    class Worker;
     ResourceReader reader;
+    std::unique_ptr<Worker> worker; // the one prepareAhead started, until settle
+    Entry aheadCrop;                // what the worker cropped, until the next get
     std::map<juce::String, juce::Image> sources;
     std::vector<Entry> entries; // oldest first
     int decodes = 0;

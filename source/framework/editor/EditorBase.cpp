@@ -87,6 +87,7 @@ void EditorBase::refreshed(double dt)
 
 EditorBase::~EditorBase()
 {
+    backdropCache->settle(); // no worker outlives the last editor
     removeMouseListener(&resizeDragWatch);
     setLookAndFeel(nullptr);
 }
@@ -231,6 +232,7 @@ void EditorBase::resized()
         resizedWithLayout(s);
     else
         resizedWithoutLayout(s);
+    prepareImagesAhead();
 }
 
 HeaderTexts EditorBase::headerTexts() const

@@ -14,6 +14,7 @@
 #include "HeaderPainter.h"
 #include "PresetBar.h"
 #include "RandomBar.h"
+#include "kit/BackgroundJob.h"
 #include "kit/HelpBar.h"
 #include "kit/RefreshTicker.h"
 #include "kit/layout/SectionDice.h"
@@ -126,6 +127,9 @@ private:
     void rebuildFrame(int pixelWidth, int pixelHeight, float pixelScale);
     juce::String frameIdentity(int pixelWidth, int pixelHeight, float pixelScale) const;
     juce::Rectangle<int> backdropLimit(float pixelScale) const;
+    // The pixel size of the backdrop the frame asks for at this pixel scale.
+    juce::Point<int> backdropPixelSize(float pixelScale) const;
+    void prepareImagesAhead();
     HeaderTexts headerTexts() const;
 
     LookAndFeel lookAndFeel;
@@ -156,6 +160,7 @@ private:
     bool resizeDragging = false;
     double sinceTick = 0.0, sinceHelp = 0.0, sinceBars = 0.0, lastTick = 0.0;
     tw::RefreshTicker refreshTicker { *this, [this](double dt) { refreshed(dt); } }; // after the bars
+    std::unique_ptr<tw::BackgroundJob> knobBodiesAhead; // decoding the knob bodies' renders while the editor opens
     juce::Image frameImage;
     float frameScale = 0.0f;
     bool frameStale = true;

@@ -4,6 +4,7 @@
 #include "EditorBase.h"
 #include "EditorGeometry.h"
 #include "framework/processor/BaseProcessor.h"
+#include "kit/KnobBodyCache.h"
 #include "kit/Palette.h"
 
 #include <typeinfo>
@@ -20,6 +21,40 @@ juce::Rectangle<int> EditorBase::backdropLimit(float pixelScale) const
     const auto designHeight = static_cast<float>(std::max(layoutHeight, 1));
     return { std::max(1, roundToEven(2.5f * designWidth * pixelScale)),
              std::max(1, roundToEven(2.5f * designHeight * pixelScale)) };
+}
+
+juce::Point<int> EditorBase::backdropPixelSize(float pixelScale) const
+{
+    auto pixelWidth = roundToEven(static_cast<float>(getWidth()) * pixelScale);
+    auto pixelHeight = roundToEven(static_cast<float>(getHeight()) * pixelScale);
+    const auto limit = backdropLimit(pixelScale);
+    if (pixelWidth > limit.getWidth() || pixelHeight > limit.getHeight())
+    {
+        const auto shrink = std::min(static_cast<float>(limit.getWidth()) / static_cast<float>(pixelWidth),
+                                     static_cast<float>(limit.getHeight()) / static_cast<float>(pixelHeight));
+        pixelWidth = std::max(1, roundToEven(static_cast<float>(pixelWidth) * shrink));
+        pixelHeight = std::max(1, roundToEven(static_cast<float>(pixelHeight) * shrink));
+    }
+    return { pixelWidth, pixelHeight };
+}
+
+// The first editor in the process, not yet on the screen, has the images it opens with made on
+// workers meanwhile: the backdrop at the size the editor has now, at the pixel scale of the main
+// display and its own transform (a host's scale factor), and the knob bodies' renders decoded.
+void EditorBase::prepareImagesAhead()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (isOnDesktop() || getWidth() <= 0 || getHeight() <= 0)
+        return;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto transformScale = std::sqrt(std::abs(getTransform().getDeterminant()));
+    // A display's scale holds the desktop's.
+    const auto pixelScale = static_cast<float>((display != nullptr ? display->scale : 1.0) * transformScale);
+    const auto pixels = backdropPixelSize(std::max(pixelScale, 1.0f));
+    backdropCache->prepareAhead(backdropResource, pixels.x, pixels.y);
+
+    if (knobBodiesAhead == nullptr && !tw::KnobBodyCache::shared().hasSources())
+        knobBodiesAhead = std::make_unique<tw::BackgroundJob>("Knob bodies", [] { tw::KnobBodyCache::shared().loadSources(); });
 }
 
 void EditorBase::paint(juce::Graphics& g)
@@ -113,16 +148,8 @@ void EditorBase::paintFrame(juce::Graphics& g, float pixelScale)
     const auto s = getScale();
     g.fillAll(juce::Colour(window));
 
-    auto pixelWidth = roundToEven(w * pixelScale), pixelHeight = roundToEven(h * pixelScale);
-    const auto limit = backdropLimit(pixelScale);
-    if (pixelWidth > limit.getWidth() || pixelHeight > limit.getHeight())
-    {
-        const auto shrink = std::min(static_cast<float>(limit.getWidth()) / static_cast<float>(pixelWidth),
-                                     static_cast<float>(limit.getHeight()) / static_cast<float>(pixelHeight));
-        pixelWidth = std::max(1, roundToEven(static_cast<float>(pixelWidth) * shrink));
-        pixelHeight = std::max(1, roundToEven(static_cast<float>(pixelHeight) * shrink));
-    }
-    if (const auto backdrop = backdropCache->get(backdropResource, pixelWidth, pixelHeight); backdrop.isValid())
+    const auto pixels = backdropPixelSize(pixelScale);
+    if (const auto backdrop = backdropCache->get(backdropResource, pixels.x, pixels.y); backdrop.isValid())
     {
         g.setImageResamplingQuality(juce::Graphics::mediumResamplingQuality);
         g.setOpacity(1.0f);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -52,6 +54,44 @@ TEST(BackdropCache, ASizeIsRescaledOnceAndDecodedOnce)
 
     cache.get(ambient::backdropResource, 900, 468);
     EXPECT_EQ(cache.getNumDecodes(), 1);
+}
+
+bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getFormat() != b.getFormat() || a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return false;
+    const juce::Image::BitmapData x(a, juce::Image::BitmapData::readOnly), y(b, juce::Image::BitmapData::readOnly);
+    for (int row = 0; row < a.getHeight(); ++row)
+        if (std::memcmp(x.getLinePointer(row), y.getLinePointer(row), static_cast<size_t>(a.getWidth() * x.pixelStride)) != 0)
+            return false;
+    return true;
+}
+
+// The worker's image is the one the message thread would make, whether the editor's size
+// changes while it decodes or after; a decoded resource is never decoded again.
+TEST(BackdropCache, AnImageMadeAheadIsTheImageMadeWhenAskedFor)
+{
+    const auto expected = embeddedCache().get(ambient::backdropResource, 1744, 672);
+    const std::pair<int, int> aims[][2] = { { { 1744, 672 }, { 1744, 672 } }, { { 2092, 808 }, { 1744, 672 } }, { { 0, 0 }, { 1744, 672 } } };
+    for (const auto& aim : aims)
+    {
+        auto cache = embeddedCache();
+        cache.prepareAhead(ambient::backdropResource, aim[0].first, aim[0].second);
+        cache.prepareAhead(ambient::backdropResource, aim[1].first, aim[1].second);
+        EXPECT_TRUE(samePixels(cache.get(ambient::backdropResource, 1744, 672), expected)) << aim[0].first;
+        EXPECT_EQ(cache.getNumDecodes(), 1);
+        EXPECT_EQ(cache.getNumEntries(), 1); // a crop to another size is not kept
+
+        cache.prepareAhead(ambient::backdropResource, 900, 468);
+        cache.settle();
+        EXPECT_EQ(cache.getNumDecodes(), 1);
+        EXPECT_FALSE(cache.holds(ambient::backdropResource, 900, 468));
+    }
+
+    BackdropCache bad([](const juce::String&) { return juce::MemoryBlock("not an image", 12); });
+    bad.prepareAhead(ambient::backdropResource, 900, 468);
+    EXPECT_FALSE(bad.get(ambient::backdropResource, 900, 468).isValid());
+    EXPECT_EQ(bad.getNumDecodes(), 1);
 }
 
 TEST(BackdropCache, ThreeSizesKeepTheTwoUsedLast)
