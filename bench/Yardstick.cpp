@@ -3,7 +3,7 @@
 // interleaved order (so that a busy moment of the machine falls on both), and the medians are
 // set side by side at the end with their ratio. Per instance at 48 and 96 kHz in blocks of 64 and
 // 512, every case of the cost record, and a hundred instances on one thread in blocks of 128
-// and 32 against one instance in the same blocks.
+// and 32 against one instance in the same blocks (at the defaults and at size 10 %).
 //   velorin_yardstick [benchmark options]   (defaults: 9 repetitions, interleaved)
 #include "BenchmarkCounters.h"
 #include "ProfileCases.h"
@@ -120,6 +120,13 @@ void registerCases()
     for (const int block : { 128, 32 })
         for (const int instances : { 1, 100 })
             addPair("instances:" + std::to_string(instances) + "/block:" + std::to_string(block), defaults, 48000, block,
+                    instances);
+    // The same at size 10 %: each instance then works in half the memory, and a hundred fit in
+    // this machine's L3 cache (32 MB). Set beside the defaults, what a hundred cost for memory.
+    const auto* small = findProfileCase("size10");
+    for (const int block : { 128, 32 })
+        for (const int instances : { 1, 100 })
+            addPair("instances:" + std::to_string(instances) + "/size:10/block:" + std::to_string(block), *small, 48000, block,
                     instances);
 }
 

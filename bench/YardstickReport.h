@@ -45,14 +45,15 @@ public:
             std::printf("\n");
         }
         // The cost of one instance among a hundred against the cost of one alone.
-        for (const auto block : { "128", "32" })
-        {
-            const auto one = medians.find(std::string("instances:1/block:") + block);
-            const auto hundred = medians.find(std::string("instances:100/block:") + block);
-            if (one != medians.end() && hundred != medians.end() && one->second.ours > 0.0 && one->second.yardstick > 0.0)
-                std::printf("per instance, 100 against 1, blocks of %s: ours %.2f, theirs %.2f\n", block,
-                            hundred->second.ours / one->second.ours, hundred->second.yardstick / one->second.yardstick);
-        }
+        for (const std::string size : { "", "size:10/" })
+            for (const auto block : { "128", "32" })
+            {
+                const auto one = medians.find("instances:1/" + size + "block:" + block);
+                const auto hundred = medians.find("instances:100/" + size + "block:" + block);
+                if (one != medians.end() && hundred != medians.end() && one->second.ours > 0.0 && one->second.yardstick > 0.0)
+                    std::printf("per instance, 100 against 1, %sblocks of %s: ours %.2f, theirs %.2f\n", size.c_str(), block,
+                                hundred->second.ours / one->second.ours, hundred->second.yardstick / one->second.yardstick);
+            }
     }
 
 private:
