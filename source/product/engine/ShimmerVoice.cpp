@@ -204,12 +204,18 @@ void ShimmerVoice::filterPiece(const float* previousLeft, const float* previousR
     lows[1] = low1;
 }
 
+// Four running sums, so that no sample waits for the one before (the energy only feeds the
+// meters, which need it to a float's precision, not in the order of one sample at a time).
 void ShimmerVoice::sumEnergy(const float* outLeft, const float* outRight, int length)
 {
-    auto sum = energy;
-    for (int j = 0; j < length; ++j)
-        sum += outLeft[j] * outLeft[j] + outRight[j] * outRight[j];
-    energy = sum;
+    float sums[4] = {};
+    int j = 0;
+    for (; j + 4 <= length; j += 4)
+        for (int k = 0; k < 4; ++k)
+            sums[k] += outLeft[j + k] * outLeft[j + k] + outRight[j + k] * outRight[j + k];
+    for (; j < length; ++j)
+        sums[0] += outLeft[j] * outLeft[j] + outRight[j] * outRight[j];
+    energy += (sums[0] + sums[1]) + (sums[2] + sums[3]);
 }
 
 // Each line read twice, half a window apart, eight samples at a time (the reads move at the pitch
