@@ -44,7 +44,8 @@ juce::Point<int> EditorBase::backdropPixelSize(float pixelScale) const
 void EditorBase::prepareImagesAhead()
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    if (isOnDesktop() || getWidth() <= 0 || getHeight() <= 0)
+    // A host's window holds the editor as a child: a peer of its own or of a parent means shown.
+    if (getPeer() != nullptr || getWidth() <= 0 || getHeight() <= 0)
         return;
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const auto transformScale = std::sqrt(std::abs(getTransform().getDeterminant()));

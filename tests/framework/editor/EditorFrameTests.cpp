@@ -144,6 +144,24 @@ TEST_F(EditorFrame, TheBackdropIsCachedPerPixelSize)
     EXPECT_EQ(first->getFrameBuilds(), builds + 1);
 }
 
+// An editor not yet on the screen has its backdrop decoded on a worker as soon as it has a size;
+// its first paint takes it from there and decodes nothing.
+TEST_F(EditorFrame, AnEditorNotYetShownHasItsBackdropDecodedAhead)
+{
+    BackdropCache cache(BackdropCache::readEmbedded);
+    auto editor = layoutEditor(test::plainLayout(800, 500));
+    editor->useBackdropCache(cache);
+    editor->setSize(1200, 750);
+    cache.settle();
+    EXPECT_EQ(cache.getNumDecodes(), 1);
+    EXPECT_EQ(cache.getNumEntries(), 0); // a crop is kept only once a paint asks for its size
+
+    editor->createComponentSnapshot(editor->getLocalBounds(), true, 1.0f);
+    EXPECT_TRUE(cache.holds(ambient::backdropResource, 1200, 750));
+    EXPECT_EQ(cache.getNumEntries(), 1);
+    EXPECT_EQ(cache.getNumDecodes(), 1);
+}
+
 // A host closes the editor and opens it again: the new editor shows the frame the last one
 // painted, without painting it again; an editor of another layout paints its own.
 TEST_F(EditorFrame, AReopenedEditorTakesTheFrameItsPredecessorPainted)
