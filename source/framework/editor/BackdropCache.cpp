@@ -88,7 +88,8 @@ juce::Image BackdropCache::rescaled(const juce::Image& source, int width, int he
 }
 
 // Decodes a resource's bytes and then crops the image to the size asked for last (an editor may
-// still resize while the decoding runs), on a thread of its own; read once it has exited.
+// still resize while the decoding runs), on a thread of its own; read once it says it is done
+// (waiting for the thread's end would poll in steps of 2 ms).
 class BackdropCache::Worker : public juce::Thread
 {
 public:
@@ -108,13 +109,15 @@ public:
         cropHeight = static_cast<int>(size & 0xffffffff);
         if (source.isValid() && cropWidth > 0 && cropHeight > 0)
             crop = coverCrop(source, cropWidth, cropHeight);
+        done.signal();
     }
 
     const juce::String name;
     const juce::MemoryBlock bytes;
-    // Written by the worker, read once it has exited.
+    // Written by the worker, read once `done` is signalled.
     juce::Image source, crop;
     int cropWidth = 0, cropHeight = 0;
+    juce::WaitableEvent done;
 
 private:
     static int64_t pack(int width, int height) { return (static_cast<int64_t>(width) << 32) | static_cast<uint32_t>(height); }
@@ -125,7 +128,15 @@ BackdropCache::BackdropCache(ResourceReader readerToUse) : reader(std::move(read
 
 BackdropCache::~BackdropCache()
 {
+    finish();
+}
+
+void BackdropCache::finish()
+{
     settle();
+    if (retired != nullptr)
+        retired->waitForThreadToExit(-1);
+    retired.reset();
 }
 
 void BackdropCache::prepareAhead(const juce::String& name, int pixelWidth, int pixelHeight)
@@ -137,6 +148,8 @@ void BackdropCache::prepareAhead(const juce::String& name, int pixelWidth, int p
     }
     if (worker != nullptr || sources.count(name) > 0)
         return;
+    if (retired != nullptr)
+        retired->waitForThreadToExit(-1);
     worker = std::make_unique<Worker>(name, reader != nullptr ? reader(name) : juce::MemoryBlock());
     worker->aim(pixelWidth, pixelHeight);
     worker->startThread();
@@ -146,11 +159,11 @@ void BackdropCache::settle()
 {
     if (worker == nullptr)
         return;
-    worker->waitForThreadToExit(-1);
-    const auto done = std::move(worker);
+    worker->done.wait(-1);
     ++decodes;
-    sources.emplace(done->name, done->source);
-    aheadCrop = { done->name, done->cropWidth, done->cropHeight, done->crop };
+    sources.emplace(worker->name, std::exchange(worker->source, {}));
+    aheadCrop = { worker->name, worker->cropWidth, worker->cropHeight, std::exchange(worker->crop, {}) };
+    retired = std::move(worker); // its thread ends by itself, a moment later
 }
 
 BackdropCache& BackdropCache::shared()

@@ -34,8 +34,10 @@ public:
     // be), the crop only when it asks for that size first: the entries are still touched only
     // on the message thread.
     void prepareAhead(const juce::String& name, int pixelWidth, int pixelHeight);
-    // Waits for the worker, if one runs, and keeps what it made.
+    // Waits for what the worker makes, if one runs, and keeps it.
     void settle();
+    // The same, and waits for the worker's thread to end.
+    void finish();
 
     // The named backdrop cover-cropped to exactly pixelWidth × pixelHeight, or an invalid image when
     // the resource cannot be decoded or the size is empty. A new size drops the oldest entry once
@@ -81,7 +83,8 @@ private:
 
     class Worker;
     ResourceReader reader;
-    std::unique_ptr<Worker> worker; // the one prepareAhead started, until settle
+    std::unique_ptr<Worker> worker;  // the one prepareAhead started, until settle
+    std::unique_ptr<Worker> retired; // settled, its thread ending: joined before the next starts or the cache goes
     Entry aheadCrop;                // what the worker cropped, until the next get
     std::map<juce::String, juce::Image> sources;
     std::vector<Entry> entries; // oldest first

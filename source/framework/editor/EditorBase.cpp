@@ -87,7 +87,7 @@ void EditorBase::refreshed(double dt)
 
 EditorBase::~EditorBase()
 {
-    backdropCache->settle(); // no worker outlives the last editor
+    backdropCache->finish(); // no worker outlives the last editor
     removeMouseListener(&resizeDragWatch);
     setLookAndFeel(nullptr);
 }
