@@ -102,6 +102,7 @@ public:
 
     void run() override
     {
+        const juce::ScopeGuard signalDone { [this] { done.signal(); } }; // whatever happens below
         if (bytes.getSize() >= 5)
             source = juce::ImageFileFormat::loadFrom(bytes.getData(), bytes.getSize());
         const auto size = target.load();
@@ -109,7 +110,6 @@ public:
         cropHeight = static_cast<int>(size & 0xffffffff);
         if (source.isValid() && cropWidth > 0 && cropHeight > 0)
             crop = coverCrop(source, cropWidth, cropHeight);
-        done.signal();
     }
 
     const juce::String name;
