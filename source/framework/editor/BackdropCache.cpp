@@ -87,20 +87,18 @@ juce::Image BackdropCache::rescaled(const juce::Image& source, int width, int he
     return image;
 }
 
-// Decodes a resource's bytes and then crops the image to the size asked for last (an editor may
-// still resize while the decoding runs), on a thread of its own; read once it says it is done
+// A resource's bytes decoded and the image cropped to the size asked for last (an editor may
+// still resize while the decoding runs), on a worker's thread; read once `done` is signalled
 // (waiting for the thread's end would poll in steps of 2 ms).
-class BackdropCache::Worker : public juce::Thread
+struct BackdropCache::Ahead
 {
-public:
-    Worker(juce::String nameToUse, juce::MemoryBlock bytesToUse) : juce::Thread("Backdrop"), name(std::move(nameToUse)), bytes(std::move(bytesToUse))
-    {
-    }
+    Ahead(juce::String nameToUse, juce::MemoryBlock bytesToUse) : name(std::move(nameToUse)), bytes(std::move(bytesToUse)) {}
 
     // Message thread, while the worker runs.
-    void aim(int width, int height) { target.store(pack(width, height)); }
+    void aim(int width, int height) { target.store((static_cast<int64_t>(width) << 32) | static_cast<uint32_t>(height)); }
 
-    void run() override
+    // The worker's thread.
+    void make()
     {
         const juce::ScopeGuard signalDone { [this] { done.signal(); } }; // whatever happens below
         if (bytes.getSize() >= 5)
@@ -114,14 +112,11 @@ public:
 
     const juce::String name;
     const juce::MemoryBlock bytes;
+    std::atomic<int64_t> target { 0 }; // both sides: the size to crop to, set before the crop begins
     // Written by the worker, read once `done` is signalled.
     juce::Image source, crop;
     int cropWidth = 0, cropHeight = 0;
     juce::WaitableEvent done;
-
-private:
-    static int64_t pack(int width, int height) { return (static_cast<int64_t>(width) << 32) | static_cast<uint32_t>(height); }
-    std::atomic<int64_t> target { 0 }; // both sides: the size to crop to, set before the crop begins
 };
 
 BackdropCache::BackdropCache(ResourceReader readerToUse) : reader(std::move(readerToUse)) {}
@@ -134,35 +129,33 @@ BackdropCache::~BackdropCache()
 void BackdropCache::finish()
 {
     settle();
-    if (retired != nullptr)
-        retired->waitForThreadToExit(-1);
-    retired.reset();
+    retired.reset(); // waits for its thread's end
 }
 
 void BackdropCache::prepareAhead(const juce::String& name, int pixelWidth, int pixelHeight)
 {
-    if (worker != nullptr && worker->name == name)
+    if (ahead != nullptr && ahead->name == name)
     {
-        worker->aim(pixelWidth, pixelHeight);
+        ahead->aim(pixelWidth, pixelHeight);
         return;
     }
-    if (worker != nullptr || sources.count(name) > 0)
+    if (ahead != nullptr || sources.count(name) > 0)
         return;
-    if (retired != nullptr)
-        retired->waitForThreadToExit(-1);
-    worker = std::make_unique<Worker>(name, reader != nullptr ? reader(name) : juce::MemoryBlock());
-    worker->aim(pixelWidth, pixelHeight);
-    worker->startThread();
+    retired.reset();
+    ahead = std::make_shared<Ahead>(name, reader != nullptr ? reader(name) : juce::MemoryBlock());
+    ahead->aim(pixelWidth, pixelHeight);
+    worker = std::make_unique<tw::BackgroundJob>("Backdrop", [work = ahead] { work->make(); });
 }
 
 void BackdropCache::settle()
 {
-    if (worker == nullptr)
+    if (ahead == nullptr)
         return;
-    worker->done.wait(-1);
+    ahead->done.wait(-1);
     ++decodes;
-    sources.emplace(worker->name, std::exchange(worker->source, {}));
-    aheadCrop = { worker->name, worker->cropWidth, worker->cropHeight, std::exchange(worker->crop, {}) };
+    sources.emplace(ahead->name, std::exchange(ahead->source, {}));
+    aheadCrop = { ahead->name, ahead->cropWidth, ahead->cropHeight, std::exchange(ahead->crop, {}) };
+    ahead.reset();
     retired = std::move(worker); // its thread ends by itself, a moment later
 }
 
@@ -218,7 +211,7 @@ juce::Image BackdropCache::get(const juce::String& name, int pixelWidth, int pix
 {
     settle();
     // The worker's crop is kept only if the first size asked for after it is the one it made.
-    const auto ahead = std::exchange(aheadCrop, {});
+    const auto cropped = std::exchange(aheadCrop, {});
     for (auto entry = entries.begin(); entry != entries.end(); ++entry)
         if (entry->name == name && entry->width == pixelWidth && entry->height == pixelHeight)
         {
@@ -228,8 +221,8 @@ juce::Image BackdropCache::get(const juce::String& name, int pixelWidth, int pix
         }
 
     juce::Image image;
-    if (ahead.image.isValid() && ahead.name == name && ahead.width == pixelWidth && ahead.height == pixelHeight)
-        image = ahead.image;
+    if (cropped.image.isValid() && cropped.name == name && cropped.width == pixelWidth && cropped.height == pixelHeight)
+        image = cropped.image;
     else if (const auto& source = decoded(name); source.isValid() && pixelWidth > 0 && pixelHeight > 0)
         image = coverCrop(source, pixelWidth, pixelHeight);
     keep({ name, pixelWidth, pixelHeight, image });

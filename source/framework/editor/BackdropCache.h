@@ -6,6 +6,8 @@
 // of prepareAhead, which shares nothing with it until it is done.
 #pragma once
 
+#include "kit/BackgroundJob.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
@@ -81,11 +83,12 @@ private:
     const juce::Image& decoded(const juce::String& name);
     void keep(Entry entry);
 
-    class Worker;
+    struct Ahead;
     ResourceReader reader;
-    std::unique_ptr<Worker> worker;  // the one prepareAhead started, until settle
-    std::unique_ptr<Worker> retired; // settled, its thread ending: joined before the next starts or the cache goes
-    Entry aheadCrop;                // what the worker cropped, until the next get
+    std::shared_ptr<Ahead> ahead;               // what prepareAhead's worker makes, until settle
+    std::unique_ptr<tw::BackgroundJob> worker;  // making it
+    std::unique_ptr<tw::BackgroundJob> retired; // settled, its thread ending: joined before the next starts or the cache goes
+    Entry aheadCrop;                            // what the worker cropped, until the next get
     std::map<juce::String, juce::Image> sources;
     std::vector<Entry> entries; // oldest first
     int decodes = 0;
