@@ -63,7 +63,65 @@ void repaintEditorTailCold(benchmark::State& state)
     repaintEditor(state, true);
 }
 
+halcyra::CloudSwell* findTailView(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* tail = dynamic_cast<halcyra::CloudSwell*>(child))
+            return tail;
+        if (auto* found = findTailView(*child))
+            return found;
+    }
+    return nullptr;
+}
+
+// A playing frame of the tail view as a window repaints it: three new meter points (30 ms of
+// audio), the view's advance, and the editor painted only where the view asked, at the scale's
+// physical pixels. Points around -18 dB with a shimmer beneath, so the curves keep moving.
+void tailViewFrame(benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    halcyra::Halcyra processor;
+    auto& meters = processor.getMeters();
+    juce::Random random(5);
+    auto write = [&](int points)
+    {
+        for (int i = 0; i < points; ++i)
+        {
+            const auto index = static_cast<size_t>(meters.writeCount.load() % halcyra::Meters::historyLength);
+            const auto level = std::pow(10.0f, (-18.0f + 3.0f * (random.nextFloat() - 0.5f)) / 20.0f);
+            meters.wetHistory[index] = level;
+            meters.shimmerHistory[index] = 0.3f * level;
+            meters.writeCount = meters.writeCount.load() + 1;
+        }
+    };
+    write(halcyra::Meters::historyLength);
+    std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+    editor->setSize(872, 336);
+    auto* tail = findTailView(*editor);
+    const auto scale = static_cast<float>(state.range(0)) / 10.0f;
+    juce::Image screen(juce::Image::ARGB, juce::roundToInt(872.0f * scale), juce::roundToInt(336.0f * scale), true);
+    auto paint = [&](juce::Rectangle<int> area)
+    {
+        juce::Graphics g(screen);
+        g.reduceClipRegion((area.toFloat() * scale).getSmallestIntegerContainer());
+        g.addTransform(juce::AffineTransform::scale(scale));
+        editor->paintEntireComponent(g, false);
+    };
+    paint(editor->getLocalBounds()); // fills every cache
+    for (auto _ : state)
+    {
+        write(3);
+        tail->advance(0.034);
+        for (const auto& area : tail->getLastRepaintArea())
+            paint(editor->getLocalArea(tail, area));
+        benchmark::DoNotOptimize(screen.getPixelData());
+    }
+    state.counters["scale"] = scale;
+}
+
 BENCHMARK(repaintEditorWarm)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(repaintEditorTailCold)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(tailViewFrame)->Arg(10)->Arg(15)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 } // namespace
