@@ -76,6 +76,9 @@ private:
     float wetAt(int64_t count, int step) const;
     float shimmerAt(int64_t count, int step) const;
     void renderStaticLayer(bool frozen, float pixelScale);
+    void renderAreaLayer(int pixelWidth, int pixelHeight);
+    static juce::ColourGradient areaGradient(juce::Rectangle<float> plot);
+    void drawLayer(juce::Graphics& g, const juce::Image& layer) const;
     void paintStaticLayer(juce::Graphics& g, bool frozen, float pixelScale) const;
     void paintPanel(juce::Graphics& g, float u, float pixelScale) const;
     void paintGridAndLabels(juce::Graphics& g, const Areas& areas, bool frozen) const;
@@ -101,6 +104,7 @@ private:
     Source decaySource, freezeSource;
 
     juce::Image staticLayer;
+    juce::Image areaLayer; // the static layer with the area's fill over the plot; opaque views only
     std::function<void(juce::Graphics&)> behindPainter;
     std::function<int()> behindVersion;
     int staticBehind = -1;                     // the version of what lay behind the static layer
