@@ -8,7 +8,11 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 mkdir -p "$work/home" "$work/vst3"
-ln -s "$bundle" "$work/vst3/"
+# A copy with an old time, not a link: Ardour drops a scanned plug-in whose binary is not at
+# least a second older than its cache entry ("plug-in not found"), so a bundle linked in the
+# second of the scan, or rebuilt during the run, would fail it for a reason not the plug-in's.
+cp -R "$bundle" "$work/vst3/"
+find "$work/vst3" -type f -exec touch -d "2000-01-01 00:00:00" {} +
 export HOME="$work/home" VST3_PATH="$work/vst3"
 unset XDG_CONFIG_HOME XDG_CACHE_HOME
 
