@@ -233,63 +233,7 @@ void CloudSwell::paintBehindWith(std::function<void(juce::Graphics&)> painter, s
     behindVersion = std::move(version);
     setOpaque(behindPainter != nullptr && behindVersion != nullptr);
     staticLayer = {};
-}
-
-void CloudSwell::renderStaticLayer(bool frozen, float pixelScale)
-{
-    const auto w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
-    const auto pixelWidth = std::max(1, juce::roundToInt(pixelScale * w));
-    const auto pixelHeight = std::max(1, juce::roundToInt(pixelScale * h));
-    // Opaque, with what lies behind it: RGB, which draws as a copy instead of a blend.
-    staticLayer = juce::Image(isOpaque() ? juce::Image::RGB : juce::Image::ARGB, pixelWidth, pixelHeight, true);
-    if (w > 0.0f && h > 0.0f)
-    {
-        juce::Graphics g(staticLayer);
-        g.addTransform(juce::AffineTransform::scale(static_cast<float>(pixelWidth) / w, static_cast<float>(pixelHeight) / h));
-        if (behindPainter)
-            behindPainter(g);
-        paintStaticLayer(g, frozen, pixelScale);
-    }
-    renderAreaLayer(pixelWidth, pixelHeight);
-    staticFrozen = frozen;
-    staticBehind = behindVersion ? behindVersion() : -1;
-    staticPosition = getPosition();
-    ++staticRenders;
-}
-
-// The area's gradient over the whole plot, on a copy of the static layer: below the curve an
-// opaque view then copies these pixels instead of blending the gradient at every paint (a copy
-// costs a quarter of a gradient's blend). A view that lets what is behind it show keeps blending.
-void CloudSwell::renderAreaLayer(int pixelWidth, int pixelHeight)
-{
     areaLayer = {};
-    if (!isOpaque() || getWidth() <= 0 || getHeight() <= 0)
-        return;
-    areaLayer = staticLayer.createCopy();
-    juce::Graphics g(areaLayer);
-    g.addTransform(juce::AffineTransform::scale(static_cast<float>(pixelWidth) / static_cast<float>(getWidth()),
-                                                static_cast<float>(pixelHeight) / static_cast<float>(getHeight())));
-    const auto areas = areasFor(static_cast<float>(getWidth()), static_cast<float>(getHeight()));
-    g.reduceClipRegion(curveArea(areas));
-    g.setGradientFill(areaGradient(areas.plot));
-    g.fillRect(curveArea(areas));
-}
-
-juce::ColourGradient CloudSwell::areaGradient(juce::Rectangle<float> plot)
-{
-    juce::ColourGradient area(withAlpha(violet, 0.42f), 0.0f, plot.getY(), withAlpha(violet, 0.03f), 0.0f, plot.getBottom(), false);
-    area.addColour(0.45, withAlpha(violet, 0.22f));
-    return area;
-}
-
-// Draws a layer made at the view's pixel size one image pixel to one device pixel.
-void CloudSwell::drawLayer(juce::Graphics& g, const juce::Image& layer) const
-{
-    const juce::Graphics::ScopedSaveState state(g);
-    g.addTransform(juce::AffineTransform::scale(static_cast<float>(getWidth()) / static_cast<float>(layer.getWidth()),
-                                                static_cast<float>(getHeight()) / static_cast<float>(layer.getHeight())));
-    g.setOpacity(1.0f);
-    g.drawImageAt(layer, 0, 0);
 }
 
 //==============================================================================
