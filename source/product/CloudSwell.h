@@ -76,7 +76,7 @@ private:
     float wetAt(int64_t count, int step) const;
     float shimmerAt(int64_t count, int step) const;
     void renderStaticLayer(bool frozen, float pixelScale);
-    void renderAreaLayer(int pixelWidth, int pixelHeight);
+    void renderAreaLayer(const juce::AffineTransform& toPixels);
     static juce::ColourGradient areaGradient(juce::Rectangle<float> plot);
     void drawLayer(juce::Graphics& g, const juce::Image& layer) const;
     void paintStaticLayer(juce::Graphics& g, bool frozen, float pixelScale) const;

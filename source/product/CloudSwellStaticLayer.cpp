@@ -15,15 +15,20 @@ void CloudSwell::renderStaticLayer(bool frozen, float pixelScale)
     const auto pixelHeight = std::max(1, juce::roundToInt(pixelScale * h));
     // Opaque, with what lies behind it: RGB, which draws as a copy instead of a blend.
     staticLayer = juce::Image(isOpaque() ? juce::Image::RGB : juce::Image::ARGB, pixelWidth, pixelHeight, true);
+    areaLayer = {};
     if (w > 0.0f && h > 0.0f)
     {
-        juce::Graphics g(staticLayer);
-        g.addTransform(juce::AffineTransform::scale(static_cast<float>(pixelWidth) / w, static_cast<float>(pixelHeight) / h));
-        if (behindPainter)
-            behindPainter(g);
-        paintStaticLayer(g, frozen, pixelScale);
+        const auto toPixels = juce::AffineTransform::scale(static_cast<float>(pixelWidth) / w, static_cast<float>(pixelHeight) / h);
+        {
+            juce::Graphics g(staticLayer);
+            g.addTransform(toPixels);
+            if (behindPainter)
+                behindPainter(g);
+            paintStaticLayer(g, frozen, pixelScale);
+        }
+        if (isOpaque())
+            renderAreaLayer(toPixels);
     }
-    renderAreaLayer(pixelWidth, pixelHeight);
     staticFrozen = frozen;
     staticBehind = behindVersion ? behindVersion() : -1;
     staticPosition = getPosition();
@@ -34,17 +39,12 @@ void CloudSwell::renderStaticLayer(bool frozen, float pixelScale)
 // opaque view then copies these pixels instead of blending the gradient into each of them at
 // every frame, which costs more the more pixels there are. A view that lets what is behind it
 // show has no pixels of its own to copy and keeps blending.
-void CloudSwell::renderAreaLayer(int pixelWidth, int pixelHeight)
+void CloudSwell::renderAreaLayer(const juce::AffineTransform& toPixels)
 {
-    areaLayer = {};
-    if (!isOpaque() || getWidth() <= 0 || getHeight() <= 0)
-        return;
     areaLayer = staticLayer.createCopy();
     juce::Graphics g(areaLayer);
-    g.addTransform(juce::AffineTransform::scale(static_cast<float>(pixelWidth) / static_cast<float>(getWidth()),
-                                                static_cast<float>(pixelHeight) / static_cast<float>(getHeight())));
+    g.addTransform(toPixels);
     const auto areas = areasFor(static_cast<float>(getWidth()), static_cast<float>(getHeight()));
-    g.reduceClipRegion(curveArea(areas));
     g.setGradientFill(areaGradient(areas.plot));
     g.fillRect(curveArea(areas));
 }
